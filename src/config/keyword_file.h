@@ -1,0 +1,22 @@
+// Reads keyWords.txt: the keyword groups, the five colours and the line-number switch.
+#pragma once
+
+#include <istream>
+
+#include "javapage/highlight_settings.h"
+#include "javapage/keyword_table.h"
+#include "platform/console.h"
+
+namespace javapage {
+
+// Interprets the keyword file's text. Contents that do not follow the layout are never an
+// error: what can be read is taken, what is missing keeps its value. Only adds to keywords:
+// a word already there keeps its colour.
+void readKeywords(std::istream& file, KeywordTable& keywords, HighlightSettings& settings);
+
+// Reads keyWords.txt from the current directory into keywords and the process-wide settings.
+// When the file cannot be opened it writes its message, waits for Enter and ends the process
+// with exit code 1; it returns only after a successful read.
+void loadKeywordFile(KeywordTable& keywords, Console& console);
+
+}  // namespace javapage

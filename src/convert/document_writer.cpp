@@ -1,0 +1,123 @@
+#include "convert/document_writer.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "convert/line_cursor.h"
+
+namespace javapage {
+
+ConversionStats conversionStats;
+
+namespace {
+
+constexpr unsigned char kAcuteAccent = 0xB4;  // Latin-1 and Windows-1252
+constexpr std::uint64_t kTabStop = 4;
+constexpr int kLineNumberWidth = 4;
+
+void put(std::streambuf& page, std::string_view text) {
+  page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The number right-aligned in a field of four; a longer number takes the room it needs.
+void putLineNumber(std::streambuf& page, const HighlightSettings& settings,
+                   std::uint64_t number) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, number);
+  auto length = static_cast<int>(result.ptr - digits);
+  put(page, "<font color=\"");
+  put(page, settings.textColor);
+  put(page, "\">");
+  for (int i = length; i < kLineNumberWidth; ++i) page.sputc(' ');
+  put(page, std::string_view(digits, static_cast<std::size_t>(length)));
+  put(page, ": </font>");
+}
+
+// Writes one source line and returns its width in columns.
+std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
+                          SyntaxHighlighter* highlighter) {
+  std::uint64_t column = 0;
+  int c;
+  while ((c = cursor.take()) != LineCursor::kEndOfLine) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (byte) {
+      case '\t': {
+        std::uint64_t blanks = kTabStop - column % kTabStop;
+        put(page, std::string_view("    ", blanks));
+        column += blanks;
+        continue;
+      }
+      case '&':
+        put(page, "&amp;");
+        break;
+      case '<':
+        put(page, "&lt;");
+        break;
+      case '>':
+        put(page, "&gt;");
+        break;
+      case kAcuteAccent:
+        put(page, "&acute;");
+        break;
+      default:
+        ++column;
+        if (highlighter && highlighter->handleByte(byte, cursor, page, column)) continue;
+        if (byte == '"') {
+          put(page, "&quot;");
+        } else {
+          page.sputc(static_cast<char>(byte));
+        }
+        continue;
+    }
+    ++column;
+  }
+  return column;
+}
+
+}  // namespace
+
+void writePage(std::istream& source, std::ostream& page, const std::string& pageName,
+               const HighlightSettings& settings, ConversionStats& stats,
+               SyntaxHighlighter* highlighter) {
+  std::streambuf& in = *source.rdbuf();
+  std::streambuf& out = *page.rdbuf();
+  put(out, "<html>\n<head>\n<title>");
+  put(out, pageName);
+  put(out, "</title>\n</head>\n<body bgcolor = \"");
+  put(out, settings.backgroundColor);
+  put(out, "\" text = \"");
+  put(out, settings.textColor);
+  put(out, "\">\n<pre>");
+
+  while (in.sgetc() != std::streambuf::traits_type::eof()) {
+    std::uint64_t lineNumber = ++stats.lineCount;
+    LineCursor cursor(in);
+    if (cursor.take() != LineCursor::kEndOfLine) {
+      cursor.giveBack();
+      if (settings.showLineNumbers) putLineNumber(out, settings, lineNumber);
+    }
+    if (highlighter) highlighter->beginLine();
+    std::uint64_t column = convertLine(cursor, out, highlighter);
+    if (highlighter) highlighter->endLine(out);
+    out.sputc('\n');
+    page.flush();
+    if (column > static_cast<std::uint64_t>(kLongLineLimit)) {
+      stats.longLines.push_back(
+          {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(column)});
+    }
+    stats.characterCount += column;
+  }
+
+  put(out, "\n</pre>\n</body>\n</html>");
+  page.flush();
+}
+
+void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
+                   const KeywordTable& keywords) {
+  SyntaxHighlighter highlighter(keywords, highlightSettings);
+  writePage(source, page, pageName, highlightSettings, conversionStats, &highlighter);
+  page.close();
+  source.close();
+}
+
+}  // namespace javapage

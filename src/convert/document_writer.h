@@ -1,0 +1,29 @@
+// Turns a Java source into the HTML page, one line at a time, and gathers its statistics.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "convert/syntax_highlighter.h"
+#include "javapage/conversion_stats.h"
+#include "javapage/highlight_settings.h"
+#include "javapage/keyword_table.h"
+#include "platform/text_file.h"
+
+namespace javapage {
+
+// Reads source to its end and writes the whole page, flushing it after every line. Without a
+// highlighter the page is complete and escaped, only without colour. Adds to stats; never
+// resets them. Looks at neither stream's state: a failed page only loses the writes.
+void writePage(std::istream& source, std::ostream& page, const std::string& pageName,
+               const HighlightSettings& settings, ConversionStats& stats,
+               SyntaxHighlighter* highlighter);
+
+// The run's conversion: writes the coloured page with the process-wide settings into the
+// process-wide statistics, then closes both files. page.fail() afterwards tells whether the
+// page was written whole.
+void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
+                   const KeywordTable& keywords);
+
+}  // namespace javapage

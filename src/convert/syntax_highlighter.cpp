@@ -1,0 +1,158 @@
+#include "convert/syntax_highlighter.h"
+
+#include <string_view>
+
+namespace javapage {
+
+namespace {
+
+bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+void put(std::streambuf& page, std::string_view text) {
+  page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+SyntaxHighlighter::SyntaxHighlighter(const KeywordTable& keywords,
+                                     const HighlightSettings& settings)
+    : keywords_(keywords), settings_(settings) {
+  for (const auto& entry : keywords_) {
+    if (entry.first.size() > longestKeyword_) longestKeyword_ = entry.first.size();
+  }
+}
+
+void SyntaxHighlighter::beginLine() {
+  inString_ = false;
+  inComment_ = inBlockComment_;
+}
+
+void SyntaxHighlighter::endLine(std::streambuf& page) {
+  if (inString_ || (inComment_ && !inBlockComment_)) put(page, "</font>");
+}
+
+bool SyntaxHighlighter::handleByte(unsigned char byte, LineCursor& cursor, std::streambuf& page,
+                                   std::uint64_t& column) {
+  switch (byte) {
+    case '"':
+      doubleQuote(page);
+      return true;
+    case '\\':
+      backslash(cursor, page, column);
+      return true;
+    case '/':
+      slash(cursor, page, column);
+      return true;
+    case '*':
+      star(cursor, page, column);
+      return true;
+    default:
+      if (isLetter(byte) || byte == '_') {
+        word(byte, cursor, page, column);
+        return true;
+      }
+      return false;
+  }
+}
+
+void SyntaxHighlighter::openFont(std::streambuf& page, const std::string& color) {
+  put(page, "<font color=\"");
+  put(page, color);
+  put(page, "\">");
+}
+
+void SyntaxHighlighter::doubleQuote(std::streambuf& page) {
+  if (inString_) {
+    put(page, "&quot;</font>");
+    inString_ = false;
+  } else if (inComment_) {
+    put(page, "&quot;");
+  } else {
+    openFont(page, settings_.stringColor);
+    put(page, "&quot;");
+    inString_ = true;
+  }
+}
+
+// An escaped quote or backslash goes out raw and is consumed, in every state.
+void SyntaxHighlighter::backslash(LineCursor& cursor, std::streambuf& page,
+                                  std::uint64_t& column) {
+  page.sputc('\\');
+  int next = cursor.take();
+  if (next == '"' || next == '\\') {
+    page.sputc(static_cast<char>(next));
+    ++column;
+  } else {
+    cursor.giveBack();
+  }
+}
+
+void SyntaxHighlighter::slash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
+  int next = cursor.take();
+  if (next != '/' && next != '*') {
+    page.sputc('/');
+    cursor.giveBack();
+    return;
+  }
+  ++column;
+  if (inCode()) {
+    openFont(page, settings_.commentColor);
+    inComment_ = true;
+    inBlockComment_ = next == '*';
+  }
+  put(page, next == '/' ? "//" : "/*");
+}
+
+// The end of a block comment opens an element in the text colour that is never closed; the
+// blank between the two tags shows on the page.
+void SyntaxHighlighter::star(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
+  int next = cursor.take();
+  if (next != '/') {
+    page.sputc('*');
+    cursor.giveBack();
+    return;
+  }
+  ++column;
+  put(page, "*/");
+  if (inBlockComment_) {
+    put(page, "</font> ");
+    openFont(page, settings_.textColor);
+    inComment_ = false;
+    inBlockComment_ = false;
+  }
+}
+
+// A word is collected only while it could still match a key; a longer one is written out as
+// it comes, so a word of any length needs no more memory than the longest key.
+void SyntaxHighlighter::word(unsigned char first, LineCursor& cursor, std::streambuf& page,
+                             std::uint64_t& column) {
+  word_.assign(1, static_cast<char>(first));
+  bool tooLong = word_.size() > longestKeyword_;
+  if (tooLong) put(page, word_);
+  int c;
+  while ((c = cursor.take()) != LineCursor::kEndOfLine && isWordByte(c)) {
+    ++column;
+    if (tooLong) {
+      page.sputc(static_cast<char>(c));
+      continue;
+    }
+    word_.push_back(static_cast<char>(c));
+    if (word_.size() > longestKeyword_) {
+      tooLong = true;
+      put(page, word_);
+    }
+  }
+  cursor.giveBack();
+  if (tooLong) return;
+  auto found = inCode() ? keywords_.find(std::string_view(word_)) : keywords_.end();
+  if (found == keywords_.end()) {
+    put(page, word_);
+    return;
+  }
+  openFont(page, found->second);
+  put(page, word_);
+  put(page, "</font>");
+}
+
+}  // namespace javapage

@@ -1,0 +1,50 @@
+// Colours string literals, comments and the words of the keyword table. The document writer
+// offers it every byte it does not handle itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <streambuf>
+#include <string>
+
+#include "convert/line_cursor.h"
+#include "javapage/highlight_settings.h"
+#include "javapage/keyword_table.h"
+
+namespace javapage {
+
+class SyntaxHighlighter {
+ public:
+  SyntaxHighlighter(const KeywordTable& keywords, const HighlightSettings& settings);
+
+  // Starts a line: a string or line comment never continues from the line before.
+  void beginLine();
+
+  // Writes byte, and whatever it takes from the cursor to complete a mark or a word, to the
+  // page, adding one to column for every further byte it consumes. False, with nothing
+  // written or taken, for a byte it does not handle.
+  bool handleByte(unsigned char byte, LineCursor& cursor, std::streambuf& page,
+                  std::uint64_t& column);
+
+  // Closes a string or line comment still open at the line's end.
+  void endLine(std::streambuf& page);
+
+ private:
+  bool inCode() const { return !inString_ && !inComment_; }
+  void doubleQuote(std::streambuf& page);
+  void backslash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
+  void slash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
+  void star(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
+  void word(unsigned char first, LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
+  void openFont(std::streambuf& page, const std::string& color);
+
+  const KeywordTable& keywords_;
+  const HighlightSettings& settings_;
+  std::size_t longestKeyword_ = 0;  // a longer word cannot match, so it is not collected
+  std::string word_;
+  bool inBlockComment_ = false;
+  bool inComment_ = false;
+  bool inString_ = false;
+};
+
+}  // namespace javapage

@@ -1,0 +1,93 @@
+#include "driver/run.h"
+
+#include <string>
+
+#include "config/keyword_file.h"
+#include "convert/document_writer.h"
+#include "driver/open_files.h"
+#include "driver/wait_for_enter.h"
+#include "javapage/highlight_settings.h"
+#include "javapage/keyword_table.h"
+#include "report/summary.h"
+
+namespace javapage {
+
+namespace {
+
+constexpr std::streamsize kMaxDiscarded = 100;
+
+// Each name is one word of input, as formatted extraction reads it; a name not read stays
+// empty. What follows the second word on its line is discarded.
+void askForNames(Console& console, std::string& sourceName, std::string& pageName) {
+  console.out << "Enter the .java file name: ";
+  console.out.flush();
+  console.in >> sourceName;
+  console.out << "Enter the .html file name: ";
+  console.out.flush();
+  console.in >> pageName;
+  console.in.ignore(kMaxDiscarded, '\n');
+}
+
+// The single argument names the source; the page takes its name up to the last dot.
+std::string pageNameFor(const std::string& sourceArgument) {
+  auto dot = sourceArgument.rfind('.');
+  if (dot == std::string::npos) return sourceArgument + ".html";
+  return sourceArgument.substr(0, dot);
+}
+
+void takeNames(int argc, const char* const* argv, Console& console, std::string& sourceName,
+               std::string& pageName) {
+  switch (argc) {
+    case 1:
+      askForNames(console, sourceName, pageName);
+      break;
+    case 2:
+      sourceName = argv[1];
+      pageName = pageNameFor(sourceName);
+      break;
+    case 3:
+      sourceName = argv[1];
+      pageName = argv[2];
+      break;
+    default:  // three or more arguments, or none at all: none is used
+      break;
+  }
+}
+
+int fail(Console& console) {
+  console.err << "There was a problem. Closing program.\n";
+  waitForEnter(console);
+  return 1;
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, Console& console) {
+  std::string sourceName;
+  std::string pageName;
+  KeywordTable keywords;
+  loadKeywordFile(keywords, console);
+
+  TextInputFile source;
+  TextOutputFile page;
+  takeNames(argc, argv, console, sourceName, pageName);
+  if (!openFiles(source, page, sourceName, pageName, console.err)) return fail(console);
+
+  // The class name is the source name up to its last dot, directory part and all.
+  std::string className = sourceName.substr(0, sourceName.rfind('.'));
+  keywords.insert_or_assign(className, highlightSettings.classNameColor);
+
+  convertToHtml(source, page, pageName, keywords);
+  if (page.fail()) {
+    console.err << "The .html file could not be written.\n";
+    return fail(console);
+  }
+  console.out << "File conversion complete.\n";
+  console.out << "Output saved as " << pageName << '\n';
+  console.out.flush();
+  printSummary(sourceName, console.out, conversionStats);
+  waitForEnter(console);
+  return 0;
+}
+
+}  // namespace javapage

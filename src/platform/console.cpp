@@ -1,0 +1,45 @@
+#include "platform/console.h"
+
+#include "platform/os.h"
+#include "platform/text_buffer.h"
+
+namespace javapage {
+
+void tieConsole(Console& console) {
+  console.in.tie(&console.out);
+  console.err.tie(&console.out);
+  console.err.setf(std::ios::unitbuf);
+}
+
+namespace {
+
+struct SystemStreams {
+  SystemStreams() {
+    os::useBinaryConsole();
+    inBuffer.attach(0);
+    outBuffer.attach(1);
+    errBuffer.attach(2);
+    tieConsole(console);
+  }
+  ~SystemStreams() {
+    out.flush();
+    err.flush();
+  }
+
+  TextReadBuf inBuffer;
+  TextWriteBuf outBuffer;
+  TextWriteBuf errBuffer{256};
+  std::istream in{&inBuffer};
+  std::ostream out{&outBuffer};
+  std::ostream err{&errBuffer};
+  Console console{in, out, err};
+};
+
+}  // namespace
+
+Console& systemConsole() {
+  static SystemStreams streams;
+  return streams.console;
+}
+
+}  // namespace javapage

@@ -1,0 +1,80 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <climits>
+
+#include "platform/os.h"
+
+// The mingw-w64 runtime expands wildcards in arguments unless told not to; the Windows
+// console passes them through as typed.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace javapage::os {
+
+int openForReading(const std::string& name) {
+  int fd = ::_open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) return kNoFile;
+  struct _stat64 info {};
+  if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFDIR) != 0) {
+    ::_close(fd);
+    return kNoFile;
+  }
+  return fd;
+}
+
+int openForWriting(const std::string& name) {
+  int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                   _S_IREAD | _S_IWRITE);
+  return fd < 0 ? kNoFile : fd;
+}
+
+long readSome(int fd, char* data, std::size_t size) {
+  unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
+  return ::_read(fd, data, chunk);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
+    int n = ::_write(fd, data, chunk);
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool closeFile(int fd) { return ::_close(fd) == 0; }
+
+namespace {
+
+bool fileIdentity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
+}
+
+}  // namespace
+
+bool isSameFile(int fd, const std::string& name) {
+  BY_HANDLE_FILE_INFORMATION open{};
+  if (!fileIdentity(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), open)) return false;
+  // Opened for no access at all: only to ask for the file's identity.
+  HANDLE named = ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION other{};
+  bool known = fileIdentity(named, other);
+  if (named != INVALID_HANDLE_VALUE) ::CloseHandle(named);
+  return known && open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
+}
+
+void useBinaryConsole() {
+  ::_setmode(0, _O_BINARY);
+  ::_setmode(1, _O_BINARY);
+  ::_setmode(2, _O_BINARY);
+}
+
+}  // namespace javapage::os

@@ -1,0 +1,64 @@
+// Windows text mode, provided by the program itself on every host: a binary file descriptor
+// underneath, the translation in these stream buffers.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <vector>
+
+namespace javapage {
+
+inline constexpr std::size_t kTextBufferSize = 64 * 1024;
+
+// Reads text: drops a carriage return that directly precedes a line feed, keeps every other
+// carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the
+// end of the file does.
+class TextReadBuf : public std::streambuf {
+ public:
+  explicit TextReadBuf(std::size_t bufferSize = kTextBufferSize);
+  TextReadBuf(const TextReadBuf&) = delete;
+  TextReadBuf& operator=(const TextReadBuf&) = delete;
+
+  // Starts reading from fd; the buffer does not own it.
+  void attach(int fd);
+  int fd() const { return fd_; }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  int fd_ = -1;
+  bool ended_ = true;
+  bool pendingCr_ = false;  // a carriage return whose next byte is not read yet
+  std::vector<char> buffer_;
+};
+
+// Writes text: each line feed goes out as a carriage return and a line feed. After a failed
+// write everything further is discarded and every flush reports the failure.
+class TextWriteBuf : public std::streambuf {
+ public:
+  explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
+  ~TextWriteBuf() override;
+  TextWriteBuf(const TextWriteBuf&) = delete;
+  TextWriteBuf& operator=(const TextWriteBuf&) = delete;
+
+  // Starts writing to fd; the buffer does not own it. Clears an earlier failure.
+  void attach(int fd);
+  int fd() const { return fd_; }
+  bool failed() const { return failed_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* data, std::streamsize count) override;
+  int sync() override;
+
+ private:
+  bool writeOut();
+
+  int fd_ = -1;
+  bool failed_ = false;
+  std::vector<char> buffer_;
+  std::vector<char> translated_;  // twice the buffer: room for a CR before every LF
+};
+
+}  // namespace javapage

@@ -1,0 +1,48 @@
+// File streams in text mode, like std::ifstream and std::ofstream but with the program's own
+// text layer underneath, so they behave the same on every host.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "platform/text_buffer.h"
+
+namespace javapage {
+
+class TextInputFile : public std::istream {
+ public:
+  TextInputFile();
+  ~TextInputFile() override;
+
+  // Sets failbit when the file cannot be opened; a directory cannot.
+  void open(const std::string& name);
+  bool is_open() const { return fd_ >= 0; }
+  void close();
+
+  // True when name denotes this open file, under whatever spelling or link.
+  bool isSameFileAs(const std::string& name) const;
+
+ private:
+  TextReadBuf buffer_;
+  int fd_ = -1;
+};
+
+class TextOutputFile : public std::ostream {
+ public:
+  TextOutputFile();
+  ~TextOutputFile() override;
+
+  // Creates the file or empties it; sets failbit when that cannot be done.
+  void open(const std::string& name);
+  bool is_open() const { return fd_ >= 0; }
+  // Writes out what is buffered; sets failbit when that or the close fails, so that fail()
+  // still tells afterwards whether the whole file was written.
+  void close();
+
+ private:
+  TextWriteBuf buffer_;
+  int fd_ = -1;
+};
+
+}  // namespace javapage
