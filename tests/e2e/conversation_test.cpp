@@ -1,0 +1,264 @@
+// The whole program as a user meets it: files, arguments and console input in; console text,
+// exit code and files out, compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "runner.h"
+
+namespace javapage::e2e {
+namespace {
+
+// No keyword groups: only the class name, strings and comments get colour.
+const std::string kPlainKeywords =
+    "0\ncomment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
+    "linenumbers: no\n";
+
+// A keyword file as a user writes it, with line numbers on.
+const std::string kNumberedKeywords =
+    "! keyword groups first: a count, then per group a colour, its words and END\n"
+    "2\nblue\nabstract boolean break class else extends final\n"
+    "for if import int new public return static void while\nEND\n"
+    "red true false null END\n"
+    "! then six settings, each a label and a value\n"
+    "comment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
+    "linenumbers: yes\n";
+
+const std::string kPause = "Press Enter to exit program...";
+const std::string kPrompts = "Enter the .java file name: Enter the .html file name: ";
+const std::string kShortLines = "All lines had 74 or fewer characters.\n";
+
+// The page as the file holds it, around the converted lines (given without their last line
+// feed).
+std::string page(const std::string& title, const std::string& lines) {
+  return crlf("<html>\n<head>\n<title>" + title +
+              "</title>\n</head>\n<body bgcolor = \"white\" text = \"black\">\n<pre>" + lines +
+              (lines.empty() ? "" : "\n") + "\n</pre>\n</body>\n</html>");
+}
+
+// Standard output of a successful run.
+std::string completed(const std::string& pageName, const std::string& sourceName,
+                      const std::string& characters, const std::string& lines,
+                      const std::string& longLines = kShortLines) {
+  return crlf("File conversion complete.\nOutput saved as " + pageName +
+              "\n\n=== Summary information for file \"" + sourceName +
+              "\" ===\nNumber of characters: " + characters + "\nNumber of lines: " + lines +
+              "\n" + longLines) +
+         kPause;
+}
+
+// Standard error of a run that ends with the driver's closing line.
+std::string problem(const std::string& line) {
+  return crlf(line + "There was a problem. Closing program.\n");
+}
+
+const std::string kNoSource = problem("The .java file could not be opened.\n");
+const std::string kNoPage = problem("The .html file could not be opened.\n");
+const std::string kSameFile = problem("The .html file is the same as the .java file.\n");
+const std::string kNoKeywords = crlf("Could not open the key words file (keyWords.txt)\n");
+
+struct Case {
+  std::string name;
+  Setup setup;
+  std::string out;
+  std::string err;
+  int exitCode = 0;
+  std::vector<File> written;       // files the run must leave, besides the untouched inputs
+  std::string keywords = kPlainKeywords;  // keyWords.txt; empty for none
+  std::string linuxOnly;           // why the case cannot run on Windows
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string topLevel(const std::string& name) { return name.substr(0, name.find('/')); }
+
+void check(const Case& c) {
+  Setup setup = c.setup;
+  if (!c.keywords.empty()) setup.files.push_back({"keyWords.txt", c.keywords});
+  Outcome outcome = runProgram(setup);
+
+  EXPECT_EQ(outcome.out, c.out) << "standard output";
+  EXPECT_EQ(outcome.err, c.err) << "standard error";
+  EXPECT_EQ(outcome.exitCode, c.exitCode) << "exit code";
+
+  std::set<std::string> expected;
+  for (const File& file : c.written) {
+    expected.insert(topLevel(file.name));
+    EXPECT_EQ(fileIn(outcome, file.name), file.bytes) << file.name;
+  }
+  for (const File& file : setup.files) {
+    expected.insert(topLevel(file.name));
+    bool rewritten = std::any_of(c.written.begin(), c.written.end(),
+                                 [&](const File& w) { return w.name == file.name; });
+    if (!rewritten && topLevel(file.name) == file.name) {
+      EXPECT_EQ(fileIn(outcome, file.name), file.bytes) << file.name << " must stay unchanged";
+    }
+  }
+  for (const std::string& dir : setup.directories) expected.insert(topLevel(dir));
+  for (const Link& link : setup.links) expected.insert(link.name);
+  EXPECT_EQ(std::set<std::string>(outcome.entries.begin(), outcome.entries.end()), expected)
+      << "the files in the directory afterwards";
+}
+
+class Conversation : public testing::TestWithParam<Case> {};
+
+TEST_P(Conversation, Run) {
+  const Case& c = GetParam();
+  if (programUnderTest().windows && !c.linuxOnly.empty()) GTEST_SKIP() << c.linuxOnly;
+  check(c);
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+// Which files a run uses, from the arguments or the prompts.
+INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
+  Case{"OneArgumentWithoutExtension", {{"Shapes"}, {{"Shapes.java", "Shapes\n"}}},
+       completed("Shapes.html", "Shapes.java", "6", "1"), "", 0,
+       {{"Shapes.html", page("Shapes.html", "<font color=\"purple\">Shapes</font>")}}},
+  Case{"OneArgumentDotJava", {{"Shapes.java"}, {{"Shapes.java", "Shapes\n"}}},
+       completed("Shapes.html", "Shapes.java", "6", "1"), "", 0,
+       {{"Shapes.html", page("Shapes.html", "<font color=\"purple\">Shapes</font>")}}},
+  Case{"OneArgumentOtherExtension", {{"Shapes.txt"}, {{"Shapes.txt", "Shapes\n"}}},
+       completed("Shapes.html", "Shapes.txt", "6", "1"), "", 0,
+       {{"Shapes.html", page("Shapes.html", "<font color=\"purple\">Shapes</font>")}}},
+  Case{"OneArgumentTwoDotsGivesPageWithoutExtension", {{"a.b.java"}, {{"a.b.java", "a b\n"}}},
+       completed("a.b", "a.b.java", "3", "1"), "", 0, {{"a.b", page("a.b", "a b")}}},
+  Case{"OneArgumentDotInDirectoryOnly",
+       {{"old.src/Shapes"}, {{"old.src/Shapes", "old Shapes\n"}}, {"old.src"}},
+       completed("old.html", "old.src/Shapes", "10", "1"), "", 0,
+       {{"old.html", page("old.html", "<font color=\"purple\">old</font> Shapes")}}},
+  Case{"OneArgumentOnlyExtension", {{".java"}, {{".java", "x\n"}}},
+       completed(".html", ".java", "1", "1"), "", 0, {{".html", page(".html", "x")}}},
+  Case{"OneArgumentHtmlIsTheSourceItself", {{"Page.html"}, {{"Page.html", "x\n"}}},
+       kPause, kSameFile, 1},
+  Case{"TwoArguments", {{"A.java", "out"}, {{"A.java", "A\n"}}},
+       completed("out.html", "A.java", "1", "1"), "", 0,
+       {{"out.html", page("out.html", "<font color=\"purple\">A</font>")}}},
+  Case{"TwoEqualArguments", {{"A.java", "A.java"}, {{"A.java", "A\n"}}}, kPause, kSameFile, 1},
+  Case{"TwoSpellingsOfOneFile", {{"A.java", "./A.java"}, {{"A.java", "A\n"}}}, kPause,
+       kSameFile, 1},
+  Case{"PageIsALinkToTheSource", {{"A.java", "B.java"}, {{"A.java", "A\n"}}, {}, {{"B.java", "A.java"}}},
+       kPause, kSameFile, 1, {}, kPlainKeywords, "needs a symbolic link"},
+  Case{"ThreeArgumentsUseNone", {{"A.java", "B.html", "C"}, {{"A.java", "A\n"}}}, kPause,
+       kNoSource, 1},
+  Case{"ThreeArgumentsConvertDotJava", {{"A.java", "B.html", "C"}, {{".java", "x\n"}}},
+       completed(".html", ".java", "1", "1"), "", 0, {{".html", page(".html", "x")}}},
+  Case{"NameWithABlank", {{"my file.java"}, {{"my file.java", "x\n"}}},
+       completed("my file.html", "my file.java", "1", "1"), "", 0,
+       {{"my file.html", page("my file.html", "x")}}},
+  Case{"WildcardIsNotExpanded", {{"*.java"}, {{"a.java", "x\n"}}}, kPause, kNoSource, 1},
+  Case{"PromptsBothNamesOnOneLine", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "Shapes.java out.html rest\n"},
+       kPrompts + completed("out.html", "Shapes.java", "1", "1"), "", 0,
+       {{"out.html", page("out.html", "x")}}},
+  Case{"PromptsOneNamePerLine", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "  Shapes\n\n\tout\n"},
+       kPrompts + completed("out.html", "Shapes.java", "1", "1"), "", 0,
+       {{"out.html", page("out.html", "x")}}},
+  Case{"PromptsInputEndsAfterFirstName", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "Shapes"},
+       kPrompts + completed(".html", "Shapes.java", "1", "1"), "", 0,
+       {{".html", page(".html", "x")}}},
+  Case{"PromptsInputEndsAtOnce", {{}, {{"Shapes.java", "x\n"}}}, kPrompts + kPause, kNoSource, 1},
+  Case{"PromptsCrLfInput", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "Shapes\r\nout\r\n"},
+       kPrompts + completed("out.html", "Shapes.java", "1", "1"), "", 0,
+       {{"out.html", page("out.html", "x")}}}
+), caseName);
+
+// Files that cannot be used, and the user's files that must survive that.
+INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
+  Case{"SourceMissing", {{"Nothing"}}, kPause, kNoSource, 1},
+  Case{"SourceIsADirectory", {{"Dir.java"}, {}, {"Dir.java"}}, kPause, kNoSource, 1},
+  Case{"PageDirectoryMissing", {{"A.java", "nowhere/out.html"}, {{"A.java", "x\n"}}}, kPause,
+       kNoPage, 1},
+  Case{"PageIsADirectory", {{"A.java", "out.html"}, {{"A.java", "x\n"}}, {"out.html"}}, kPause,
+       kNoPage, 1},
+  // The dot keeps the name from being completed to /dev/full.html.
+  Case{"PageCannotBeWritten", {{"A.java", "/dev/./full"}, {{"A.java", "x\n"}}}, kPause,
+       problem("The .html file could not be written.\n"), 1, {}, kPlainKeywords,
+       "needs /dev/full"},
+  Case{"KeywordFileMissing", {{"A.java"}, {{"A.java", "x\n"}}}, kPause, kNoKeywords, 1, {}, ""},
+  Case{"KeywordFileMissingShowsNoPrompt", {{}, {{"A.java", "x\n"}}, {}, {}, "A.java\n"}, kPause,
+       kNoKeywords, 1, {}, ""},
+  Case{"KeywordFileIsADirectory", {{"A.java"}, {{"A.java", "x\n"}}, {"keyWords.txt"}}, kPause,
+       kNoKeywords, 1, {}, ""}
+), caseName);
+
+// How the source's bytes reach the page and the summary.
+INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
+  Case{"EmptySource", {{"A.java"}, {{"A.java", ""}}}, completed("A.html", "A.java", "0", "0"),
+       "", 0, {{"A.html", crlf("<html>\n<head>\n<title>A.html</title>\n</head>\n<body bgcolor = "
+                               "\"white\" text = \"black\">\n<pre>\n</pre>\n</body>\n</html>")}}},
+  Case{"CrLfSourceAndLoneCarriageReturns", {{"A.java"}, {{"A.java", "a\r\nb\r\r\n\rc\r"}}},
+       completed("A.html", "A.java", "6", "3"), "", 0,
+       {{"A.html", page("A.html", "a\nb\r\n\rc\r")}}},
+  Case{"LastLineWithoutLineFeed", {{"A.java"}, {{"A.java", "a\n\nb"}}},
+       completed("A.html", "A.java", "2", "3"), "", 0, {{"A.html", page("A.html", "a\n\nb")}}},
+  Case{"CtrlZEndsTheSource", {{"A.java"}, {{"A.java", "ab\x1A" "cd\nmore\n"}}},
+       completed("A.html", "A.java", "2", "1"), "", 0, {{"A.html", page("A.html", "ab")}}},
+  Case{"CtrlZFirst", {{"A.java"}, {{"A.java", "\x1A" "ab\n"}}},
+       completed("A.html", "A.java", "0", "0"), "", 0, {{"A.html", page("A.html", "")}}},
+  Case{"TabsAtColumnsZeroToFour",
+       {{"A.java"}, {{"A.java", "\tx\na\tx\nab\tx\nabc\tx\nabcd\tx\n\t\tx\n"}}},
+       completed("A.html", "A.java", "38", "6"), "", 0,
+       {{"A.html", page("A.html", "    x\na   x\nab  x\nabc x\nabcd    x\n        x")}}},
+  Case{"TabAfter72Letters", {{"A.java"}, {{"A.java", std::string(72, 'a') + "\t\n"}}},
+       completed("A.html", "A.java", "76", "1",
+                 "The following line is longer than 74 characters:\n"
+                 "\tLine number 1: 76 characters.\n"),
+       "", 0, {{"A.html", page("A.html", std::string(72, 'a') + "    ")}}},
+  Case{"LinesOf74And75Columns",
+       {{"A.java"}, {{"A.java", std::string(74, 'b') + "\n" + std::string(75, 'b') + "\n\n\t" +
+                                    std::string(71, 'b') + "\n"}}},
+       completed("A.html", "A.java", "224", "4",
+                 "The following lines are longer than 74 characters:\n"
+                 "\tLine number 2: 75 characters.\n\tLine number 4: 75 characters.\n"),
+       "", 0,
+       {{"A.html", page("A.html", std::string(74, 'b') + "\n" + std::string(75, 'b') + "\n\n    " +
+                                      std::string(71, 'b'))}}},
+  Case{"EscapedCharactersAndHighBytes",
+       {{"A.java"}, {{"A.java", "a&b<c>d\xB4\x80\xFF\n\"q\"\n"}}},
+       completed("A.html", "A.java", "13", "2"), "", 0,
+       {{"A.html", page("A.html", "a&amp;b&lt;c&gt;d&acute;\x80\xFF\n"
+                                  "<font color=\"maroon\">&quot;q&quot;</font>")}}},
+  Case{"TitleIsNotEscaped", {{"A.java", "a&b.html"}, {{"A.java", "x\n"}}},
+       completed("a&b.html", "A.java", "1", "1"), "", 0, {{"a&b.html", page("a&b.html", "x")}}}
+), caseName);
+
+const std::string kDemo =
+    "public class Demo {\n"
+    "\t// a \"comment\" with class\n"
+    "\tString s = \"class \\\"x\\\" // no\";\n"
+    "/* block\n"
+    "   spans */ int n; */\n"
+    "}\n";
+
+std::string numbered(int number) {
+  return "<font color=\"black\">   " + std::to_string(number) + ": </font>";
+}
+
+const std::string kDemoPage = page(
+    "Demo.html",
+    numbered(1) + "<font color=\"blue\">public</font> <font color=\"blue\">class</font> "
+                  "<font color=\"purple\">Demo</font> {\n" +
+    numbered(2) + "    <font color=\"green\">// a &quot;comment&quot; with class</font>\n" +
+    numbered(3) + "    String s = <font color=\"maroon\">&quot;class \\\"x\\\" // no&quot;</font>;\n" +
+    numbered(4) + "<font color=\"green\">/* block\n" +
+    numbered(5) + "   spans */</font> <font color=\"black\"> <font color=\"blue\">int</font> n; */\n" +
+    numbered(6) + "}");
+
+// Colour and line numbers from keyWords.txt.
+INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
+  Case{"KeywordsStringsCommentsAndLineNumbers", {{"Demo.java"}, {{"Demo.java", kDemo}}},
+       completed("Demo.html", "Demo.java", "113", "6"), "", 0, {{"Demo.html", kDemoPage}},
+       kNumberedKeywords},
+  Case{"KeywordFileWithCrLfAndCtrlZ", {{"Demo.java"}, {{"Demo.java", kDemo}}},
+       completed("Demo.html", "Demo.java", "113", "6"), "", 0, {{"Demo.html", kDemoPage}},
+       crlf(kNumberedKeywords) + "\x1A" "linenumbers: no\n"},
+  Case{"MalformedKeywordFileKeepsDefaults", {{"Demo.java"}, {{"Demo.java", "class Demo\n"}}},
+       completed("Demo.html", "Demo.java", "10", "1"), "", 0,
+       {{"Demo.html", page("Demo.html", "class <font color=\"purple\">Demo</font>")}},
+       "two\n1 blue class END\ncomment: a text: b background: c string: d classname: red "
+       "linenumbers: yes\n"}
+), caseName);
+
+}  // namespace
+}  // namespace javapage::e2e
