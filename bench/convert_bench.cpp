@@ -1,0 +1,188 @@
+// The conversion alone, on Java sources held in memory: writePage with the highlighter and the
+// keyword file in bench/keyWords.txt, in bytes of source per second.
+//
+//   convert_bench [--keywords=FILE] [benchmark flags] SOURCE.java...
+//
+// Every source gives two cases: the page into memory that is thrown away (the conversion's own
+// cost), and the page through the text-mode file layer into /dev/null (adding the CR LF
+// translation and the one write per line that the page's flushing costs).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "config/keyword_file.h"
+#include "convert/document_writer.h"
+#include "convert/syntax_highlighter.h"
+#include "javapage/conversion_stats.h"
+#include "javapage/highlight_settings.h"
+#include "javapage/keyword_table.h"
+#include "platform/os.h"
+#include "platform/text_buffer.h"
+
+namespace {
+
+using namespace javapage;
+
+// Gives the bytes of a string without copying them, as a file would.
+class MemoryReadBuf : public std::streambuf {
+ public:
+  explicit MemoryReadBuf(const std::string& text) {
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+// Takes the page into a small buffer and forgets it whenever the buffer is full or flushed.
+class DiscardWriteBuf : public std::streambuf {
+ public:
+  DiscardWriteBuf() : buffer_(kTextBufferSize) { reset(); }
+  std::size_t written() const { return written_ + static_cast<std::size_t>(pptr() - pbase()); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    reset();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    reset();
+    return 0;
+  }
+
+ private:
+  void reset() {
+    written_ += static_cast<std::size_t>(pptr() - pbase());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  std::vector<char> buffer_;
+  std::size_t written_ = 0;
+};
+
+struct Source {
+  std::string name;       // the class name the driver would enter: the file's stem
+  std::string text;
+};
+
+KeywordTable keywordsFor(const KeywordTable& loaded, const HighlightSettings& settings,
+                         const std::string& className) {
+  KeywordTable keywords = loaded;
+  keywords.insert_or_assign(className, settings.classNameColor);
+  return keywords;
+}
+
+void convertToMemory(benchmark::State& state, const Source& source, const KeywordTable& loaded,
+                     const HighlightSettings& settings) {
+  KeywordTable keywords = keywordsFor(loaded, settings, source.name);
+  std::size_t pageBytes = 0;
+  for (auto _ : state) {
+    MemoryReadBuf in(source.text);
+    std::istream sourceStream(&in);
+    DiscardWriteBuf out;
+    std::ostream pageStream(&out);
+    ConversionStats stats;
+    SyntaxHighlighter highlighter(keywords, settings);
+    writePage(sourceStream, pageStream, source.name + ".html", settings, stats, &highlighter);
+    pageBytes = out.written();
+    benchmark::DoNotOptimize(stats.characterCount);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.text.size()));
+  state.counters["page_bytes"] = static_cast<double>(pageBytes);
+}
+
+void convertToNullFile(benchmark::State& state, const Source& source,
+                       const KeywordTable& loaded, const HighlightSettings& settings) {
+  KeywordTable keywords = keywordsFor(loaded, settings, source.name);
+  int fd = os::openForWriting("/dev/null");
+  if (fd == os::kNoFile) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
+  for (auto _ : state) {
+    MemoryReadBuf in(source.text);
+    std::istream sourceStream(&in);
+    TextWriteBuf out;
+    out.attach(fd);
+    std::ostream pageStream(&out);
+    ConversionStats stats;
+    SyntaxHighlighter highlighter(keywords, settings);
+    writePage(sourceStream, pageStream, source.name + ".html", settings, stats, &highlighter);
+    benchmark::DoNotOptimize(stats.characterCount);
+  }
+  os::closeFile(fd);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.text.size()));
+}
+
+bool readWhole(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+
+  std::string keywordPath = JAVAPAGE_BENCH_KEYWORDS;
+  std::vector<std::string> sourcePaths;
+  for (int i = 1; i < argc; ++i) {
+    const char* keywordFlag = "--keywords=";
+    if (std::strncmp(argv[i], keywordFlag, std::strlen(keywordFlag)) == 0) {
+      keywordPath = argv[i] + std::strlen(keywordFlag);
+    } else {
+      sourcePaths.emplace_back(argv[i]);
+    }
+  }
+  if (sourcePaths.empty()) {
+    std::fprintf(stderr, "usage: %s [--keywords=FILE] [benchmark flags] SOURCE.java...\n",
+                 argv[0]);
+    return 2;
+  }
+
+  std::ifstream keywordFile(keywordPath, std::ios::binary);
+  if (!keywordFile) {
+    std::fprintf(stderr, "cannot read %s\n", keywordPath.c_str());
+    return 2;
+  }
+  static KeywordTable loaded;
+  static HighlightSettings settings;
+  readKeywords(keywordFile, loaded, settings);
+
+  static std::vector<std::unique_ptr<Source>> sources;
+  for (const std::string& path : sourcePaths) {
+    auto source = std::make_unique<Source>();
+    source->name = std::filesystem::path(path).stem().string();
+    if (!readWhole(path, source->text)) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      return 2;
+    }
+    const Source& s = *source;
+    benchmark::RegisterBenchmark(("WritePage/memory/" + s.name).c_str(), [&s](benchmark::State& st) {
+      convertToMemory(st, s, loaded, settings);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("WritePage/textfile/" + s.name).c_str(),
+                                 [&s](benchmark::State& st) {
+                                   convertToNullFile(st, s, loaded, settings);
+                                 })
+        ->Unit(benchmark::kMillisecond);
+    sources.push_back(std::move(source));
+  }
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
