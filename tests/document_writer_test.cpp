@@ -1,0 +1,107 @@
+// The page's frame, line numbers, tab stops, escaping and statistics, without colour.
+#include <gtest/gtest.h>
+
+#include "page_fixture.h"
+
+namespace javapage {
+namespace {
+
+using testing_support::convert;
+
+TEST(DocumentWriter, EmptySourceGivesTheBareFrame) {
+  HighlightSettings settings;
+  settings.backgroundColor = "#eeeeee";
+  settings.textColor = "navy";
+  auto result = convert("", settings, nullptr, "R&D <1>.html");
+  EXPECT_EQ(result.page,
+            "<html>\n<head>\n<title>R&D <1>.html</title>\n</head>\n"
+            "<body bgcolor = \"#eeeeee\" text = \"navy\">\n<pre>\n</pre>\n</body>\n</html>");
+  EXPECT_EQ(result.stats.lineCount, 0u);
+  EXPECT_EQ(result.stats.characterCount, 0u);
+  EXPECT_TRUE(result.stats.longLines.empty());
+}
+
+TEST(DocumentWriter, EveryLineIsOnePageLine) {
+  auto result = convert("a\n\nb");
+  EXPECT_EQ(result.page,
+            "<html>\n<head>\n<title>Page.html</title>\n</head>\n"
+            "<body bgcolor = \"white\" text = \"black\">\n<pre>a\n\nb\n\n</pre>\n</body>\n</html>");
+  EXPECT_EQ(result.stats.lineCount, 3u);
+  EXPECT_EQ(convert("a\n\nb\n").page, result.page) << "a final line feed adds no line";
+}
+
+TEST(DocumentWriter, TabsStopEveryFourColumns) {
+  struct Case {
+    std::string line;
+    std::string shown;
+    std::uint64_t width;
+  };
+  const Case cases[] = {
+      {"\tx", "    x", 5},       {"a\tx", "a   x", 5},          {"ab\tx", "ab  x", 5},
+      {"abc\tx", "abc x", 5},   {"abcd\tx", "abcd    x", 9},    {"\t\t", "        ", 8},
+      {"a\t\tb", "a       b", 9}, {"&\t", "&amp;   ", 4},
+  };
+  for (const Case& c : cases) {
+    auto result = convert(c.line);
+    EXPECT_EQ(result.body, c.shown) << c.line;
+    EXPECT_EQ(result.stats.characterCount, c.width) << c.line;
+  }
+}
+
+TEST(DocumentWriter, EscapesReservedCharactersAndPassesOtherBytes) {
+  auto result = convert("&<>\"\xB4\x80\xFF\x01\r");
+  EXPECT_EQ(result.body, "&amp;&lt;&gt;&quot;&acute;\x80\xFF\x01\r");
+  EXPECT_EQ(result.stats.characterCount, 9u);
+}
+
+TEST(DocumentWriter, LinesWiderThan74ColumnsAreListed) {
+  std::string source = std::string(74, 'a') + "\n" + std::string(75, 'a') + "\n" +
+                       std::string(72, 'a') + "\t\n\t" + std::string(70, 'a') + "\n";
+  auto result = convert(source);
+  ASSERT_EQ(result.stats.longLines.size(), 2u);
+  EXPECT_EQ(result.stats.longLines[0].lineNumber, 2);
+  EXPECT_EQ(result.stats.longLines[0].length, 75);
+  EXPECT_EQ(result.stats.longLines[1].lineNumber, 3);
+  EXPECT_EQ(result.stats.longLines[1].length, 76);
+  EXPECT_EQ(result.stats.characterCount, 74u + 75 + 76 + 74);
+}
+
+TEST(DocumentWriter, StatisticsAccumulateAcrossConversions) {
+  HighlightSettings settings;
+  ConversionStats stats;
+  for (int run = 0; run < 2; ++run) {
+    std::istringstream in(std::string(80, 'x') + "\n");
+    std::ostringstream out;
+    writePage(in, out, "p", settings, stats, nullptr);
+  }
+  EXPECT_EQ(stats.lineCount, 2u);
+  EXPECT_EQ(stats.characterCount, 160u);
+  ASSERT_EQ(stats.longLines.size(), 2u);
+  EXPECT_EQ(stats.longLines[1].lineNumber, 2) << "numbers go on from the earlier run";
+}
+
+TEST(DocumentWriter, LineNumbersRightAlignedInFourColumns) {
+  HighlightSettings settings;
+  settings.showLineNumbers = true;
+  settings.textColor = "gray";
+  std::string source;
+  for (int n = 1; n <= 10000; ++n) source += (n == 3 || n == 999) ? "\n" : "x\n";
+  auto result = convert(source, settings);
+
+  std::istringstream lines(result.body);
+  std::vector<std::string> shown;
+  for (std::string line; std::getline(lines, line);) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 10000u);
+  const std::string font = "<font color=\"gray\">";
+  EXPECT_EQ(shown[0], font + "   1: </font>x");
+  EXPECT_EQ(shown[2], "") << "an empty line gets no number";
+  EXPECT_EQ(shown[3], font + "   4: </font>x") << "but uses one up";
+  EXPECT_EQ(shown[9], font + "  10: </font>x");
+  EXPECT_EQ(shown[998], "");
+  EXPECT_EQ(shown[999], font + "1000: </font>x");
+  EXPECT_EQ(shown[9999], font + "10000: </font>x");
+  EXPECT_EQ(result.stats.characterCount, 9998u) << "prefixes take no columns";
+}
+
+}  // namespace
+}  // namespace javapage

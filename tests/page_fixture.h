@@ -1,0 +1,38 @@
+// Runs the document writer on text in memory and splits the page it writes.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "convert/document_writer.h"
+#include "convert/syntax_highlighter.h"
+
+namespace javapage::testing_support {
+
+struct Converted {
+  std::string page;  // the whole page
+  std::string body;  // between "<pre>" and the "\n\n</pre>" of its end
+  ConversionStats stats;
+};
+
+inline Converted convert(const std::string& source, const HighlightSettings& settings = {},
+                         const KeywordTable* keywords = nullptr,
+                         const std::string& pageName = "Page.html") {
+  std::istringstream in(source);
+  std::ostringstream out;
+  Converted result;
+  if (keywords) {
+    SyntaxHighlighter highlighter(*keywords, settings);
+    writePage(in, out, pageName, settings, result.stats, &highlighter);
+  } else {
+    writePage(in, out, pageName, settings, result.stats, nullptr);
+  }
+  result.page = out.str();
+  auto start = result.page.find("<pre>") + 5;
+  auto end = result.page.rfind("\n</pre>");
+  result.body = result.page.substr(start, end - start);
+  if (!result.body.empty()) result.body.pop_back();  // the last line's own line feed
+  return result;
+}
+
+}  // namespace javapage::testing_support

@@ -1,0 +1,117 @@
+// Colour on the page: strings, comments and the keyword table's words, and how each line's
+// state carries over to the next.
+#include <gtest/gtest.h>
+
+#include "page_fixture.h"
+
+namespace javapage {
+namespace {
+
+using testing_support::convert;
+
+const KeywordTable kKeywords = {
+    {"int", "blue"}, {"class", "blue"}, {"Demo", "purple"}, {"_", "red"}, {"a1", "red"}};
+
+HighlightSettings colours() {
+  HighlightSettings settings;
+  settings.commentColor = "green";
+  settings.stringColor = "maroon";
+  settings.textColor = "black";
+  return settings;
+}
+
+const std::string kInt = "<font color=\"blue\">int</font>";
+const std::string kComment = "<font color=\"green\">";
+const std::string kString = "<font color=\"maroon\">";
+const std::string kAfterBlock = "</font> <font color=\"black\">";
+
+struct Case {
+  const char* name;
+  std::string source;
+  std::string body;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string caseName(const testing::TestParamInfo<Case>& param) { return param.param.name; }
+
+class Highlighting : public testing::TestWithParam<Case> {};
+
+TEST_P(Highlighting, Page) {
+  const Case& c = GetParam();
+  auto coloured = convert(c.source, colours(), &kKeywords);
+  EXPECT_EQ(coloured.body, c.body);
+  // Colour never changes what the summary learns.
+  auto plain = convert(c.source, colours());
+  EXPECT_EQ(coloured.stats.lineCount, plain.stats.lineCount);
+  EXPECT_EQ(coloured.stats.characterCount, plain.stats.characterCount);
+  EXPECT_EQ(coloured.stats.longLines.size(), plain.stats.longLines.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Comments, Highlighting, testing::Values(
+    Case{"LineCommentAfterCode", "int x; // c int",
+         kInt + " x; " + kComment + "// c int</font>"},
+    Case{"BlockCommentOverThreeLines", "/* a\nint\nc */ int",
+         kComment + "/* a\nint\nc */" + kAfterBlock + " " + kInt},
+    Case{"SlashStarStarSlashOpensAndEnds", "/**/int", kComment + "/**/" + kAfterBlock + kInt},
+    Case{"SlashStarSlashStaysOpen", "/*/ int\nint", kComment + "/*/ int\nint"},
+    Case{"EndMarkOutsideACommentIsText", "*//int */", "*//" + kInt + " */"},
+    Case{"BlockMarkInLineCommentIsText", "// a /* b\nint", kComment + "// a /* b</font>\n" + kInt},
+    Case{"LineMarkInBlockCommentIsText", "/* // */int",
+         kComment + "/* // */" + kAfterBlock + kInt},
+    Case{"EveryEndedBlockOpensAnotherTextElement", "/**/ /**/",
+         kComment + "/**/" + kAfterBlock + " " + kComment + "/**/" + kAfterBlock},
+    Case{"QuoteInCommentIsText", "// \"x\"", kComment + "// &quot;x&quot;</font>"},
+    Case{"LoneSlashAndStar", "a/b*c/", "a/b*c/"}
+), caseName);
+
+INSTANTIATE_TEST_SUITE_P(Strings, Highlighting, testing::Values(
+    Case{"StringWithKeyword", "\"int\" int", kString + "&quot;int&quot;</font> " + kInt},
+    Case{"UnclosedStringEndsAtLineEnd", "\"abc\nint", kString + "&quot;abc</font>\n" + kInt},
+    Case{"CommentMarksInStringAreText", "\"// /* */\"", kString + "&quot;// /* */&quot;</font>"},
+    Case{"EscapedQuoteStaysInString", "\"a\\\"b\"", kString + "&quot;a\\\"b&quot;</font>"},
+    Case{"EscapedBackslashThenQuoteCloses", "\"a\\\\\"b", kString + "&quot;a\\\\&quot;</font>b"},
+    Case{"EscapedQuoteInCodeOpensNothing", "\\\"int", "\\\"" + kInt},
+    Case{"BackslashAtLineEndEscapesNothingBelow", "\"a\\\n\"",
+         kString + "&quot;a\\</font>\n" + kString + "&quot;</font>"},
+    Case{"CharacterLiteralQuoteOpensAString", "'\"' int \"x\"",
+         "'" + kString + "&quot;' int &quot;</font>x" + kString + "&quot;</font>"}
+), caseName);
+
+INSTANTIATE_TEST_SUITE_P(Words, Highlighting, testing::Values(
+    Case{"WholeWordsOnly", "int2 int integer Int", "int2 " + kInt + " integer Int"},
+    Case{"DigitsAndUnderscoreContinueAWord", "a1 _ __ 1int",
+         "<font color=\"red\">a1</font> <font color=\"red\">_</font> __ 1" + kInt},
+    Case{"DollarAndHighBytesEndAWord", "int$int\xE9int", kInt + "$" + kInt + "\xE9" + kInt},
+    Case{"ClassNameColour", "class Demo", "<font color=\"blue\">class</font> "
+                                          "<font color=\"purple\">Demo</font>"},
+    Case{"WordAtLineEndAndTab", "int\tint", kInt + " " + kInt},
+    Case{"WordLongerThanAnyKey", "classes " + std::string(5000, 'x') + " class",
+         "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"}
+), caseName);
+
+TEST(Highlighting, LineNumbersInsideABlockComment) {
+  HighlightSettings settings = colours();
+  settings.showLineNumbers = true;
+  auto result = convert("/* a\n\nb */", settings, &kKeywords);
+  EXPECT_EQ(result.body, "<font color=\"black\">   1: </font>" + kComment + "/* a\n\n" +
+                             "<font color=\"black\">   3: </font>b */" + kAfterBlock);
+}
+
+// Bytes the highlighter consumes count one column each, as they do without it.
+TEST(Highlighting, ColumnsMatchTheSource) {
+  struct Width {
+    std::string line;
+    std::uint64_t columns;
+  };
+  const Width widths[] = {
+      {"// abcd", 7}, {"/* a */", 7}, {"*/", 2}, {"\"ab\\\"c\"", 7}, {"x int", 5},
+      {"_abc", 4},    {"/*\tx", 5},   {"\\\\\t", 4}, {"a1\t", 4},
+  };
+  for (const Width& w : widths) {
+    EXPECT_EQ(convert(w.line, colours(), &kKeywords).stats.characterCount, w.columns) << w.line;
+  }
+}
+
+}  // namespace
+}  // namespace javapage
