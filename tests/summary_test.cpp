@@ -1,0 +1,42 @@
+// The summary's wording for no, one and several long lines.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "report/summary.h"
+
+namespace javapage {
+namespace {
+
+std::string summaryOf(const std::string& name, const ConversionStats& stats) {
+  std::ostringstream out;
+  printSummary(name, out, stats);
+  return out.str();
+}
+
+TEST(Summary, NoLongLines) {
+  EXPECT_EQ(summaryOf("A.java", {}),
+            "\n=== Summary information for file \"A.java\" ===\nNumber of characters: 0\n"
+            "Number of lines: 0\nAll lines had 74 or fewer characters.\n");
+}
+
+TEST(Summary, OneLongLine) {
+  ConversionStats stats{12, 1234567, {{7, 75}}};
+  EXPECT_EQ(summaryOf("src/My File.txt", stats),
+            "\n=== Summary information for file \"src/My File.txt\" ===\n"
+            "Number of characters: 1234567\nNumber of lines: 12\n"
+            "The following line is longer than 74 characters:\n\tLine number 7: 75 characters.\n");
+}
+
+TEST(Summary, SeveralLongLinesAndFiguresBeyond32Bits) {
+  ConversionStats stats{5000000000, 9000000000, {{2, 80}, {4294967297, 5000000000}}};
+  EXPECT_EQ(summaryOf("A.java", stats),
+            "\n=== Summary information for file \"A.java\" ===\n"
+            "Number of characters: 9000000000\nNumber of lines: 5000000000\n"
+            "The following lines are longer than 74 characters:\n"
+            "\tLine number 2: 80 characters.\n"
+            "\tLine number 4294967297: 5000000000 characters.\n");
+}
+
+}  // namespace
+}  // namespace javapage
