@@ -91,7 +91,7 @@ TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {
   {
     TextOutputFile out;
     out.open(file.path());
-    ASSERT_TRUE(out.is_open());
+    ASSERT_TRUE(out.isOpen());
     out << "a\nb\r\n\rc";
     out << std::string(200000, 'x') + "\n";  // more than one buffer
     out.close();
@@ -103,7 +103,7 @@ TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {
 TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
   TextOutputFile out;
   out.open("/dev/full");
-  ASSERT_TRUE(out.is_open());
+  ASSERT_TRUE(out.isOpen());
   out << "text\n";
   out.flush();
   EXPECT_TRUE(out.bad());
@@ -115,10 +115,10 @@ TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
 TEST(TextInputFile, DirectoryAndMissingFileCannotBeOpened) {
   TextInputFile in;
   in.open("/tmp");
-  EXPECT_FALSE(in.is_open());
+  EXPECT_FALSE(in.isOpen());
   EXPECT_TRUE(in.fail());
   in.open("/nonexistent/file.java");
-  EXPECT_FALSE(in.is_open());
+  EXPECT_FALSE(in.isOpen());
 }
 
 TEST(TextInputFile, KnowsItsOwnFileUnderAnotherName) {
@@ -126,7 +126,7 @@ TEST(TextInputFile, KnowsItsOwnFileUnderAnotherName) {
   TempFile other("x");
   TextInputFile in;
   in.open(file.path());
-  ASSERT_TRUE(in.is_open());
+  ASSERT_TRUE(in.isOpen());
   EXPECT_TRUE(in.isSameFileAs(file.path()));
   EXPECT_TRUE(in.isSameFileAs("/tmp/./" + file.path().substr(5)));
   EXPECT_FALSE(in.isSameFileAs(other.path()));

@@ -68,7 +68,7 @@ void readKeywords(std::istream& file, KeywordTable& keywords, HighlightSettings&
 void loadKeywordFile(KeywordTable& keywords, Console& console) {
   TextInputFile file;
   file.open(kKeywordFileName);
-  if (!file.is_open()) {
+  if (!file.isOpen()) {
     console.err << "Could not open the key words file (keyWords.txt)\n";
     waitForEnter(console);
     console.out.flush();

@@ -37,7 +37,7 @@ void putLineNumber(std::streambuf& page, const HighlightSettings& settings,
 std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
                           SyntaxHighlighter* highlighter) {
   std::uint64_t column = 0;
-  int c;
+  int c = 0;
   while ((c = cursor.take()) != LineCursor::kEndOfLine) {
     auto byte = static_cast<unsigned char>(c);
     switch (byte) {

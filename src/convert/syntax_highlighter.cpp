@@ -130,7 +130,7 @@ void SyntaxHighlighter::word(unsigned char first, LineCursor& cursor, std::strea
   word_.assign(1, static_cast<char>(first));
   bool tooLong = word_.size() > longestKeyword_;
   if (tooLong) put(page, word_);
-  int c;
+  int c = 0;
   while ((c = cursor.take()) != LineCursor::kEndOfLine && isWordByte(c)) {
     ++column;
     if (tooLong) {

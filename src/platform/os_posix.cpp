@@ -9,7 +9,7 @@
 namespace javapage::os {
 
 int openForReading(const std::string& name) {
-  int fd;
+  int fd = kNoFile;
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
@@ -23,7 +23,7 @@ int openForReading(const std::string& name) {
 }
 
 int openForWriting(const std::string& name) {
-  int fd;
+  int fd = kNoFile;
   do {
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
@@ -31,7 +31,7 @@ int openForWriting(const std::string& name) {
 }
 
 long readSome(int fd, char* data, std::size_t size) {
-  ssize_t n;
+  ssize_t n = 0;
   do {
     n = ::read(fd, data, size);
   } while (n < 0 && errno == EINTR);

@@ -8,7 +8,7 @@
 
 namespace javapage {
 
-inline constexpr std::size_t kTextBufferSize = 64 * 1024;
+inline constexpr std::size_t kTextBufferSize = std::size_t{64} * 1024;
 
 // Reads text: drops a carriage return that directly precedes a line feed, keeps every other
 // carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the

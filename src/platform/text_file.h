@@ -17,7 +17,7 @@ class TextInputFile : public std::istream {
 
   // Sets failbit when the file cannot be opened; a directory cannot.
   void open(const std::string& name);
-  bool is_open() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0; }
   void close();
 
   // True when name denotes this open file, under whatever spelling or link.
@@ -35,7 +35,7 @@ class TextOutputFile : public std::ostream {
 
   // Creates the file or empties it; sets failbit when that cannot be done.
   void open(const std::string& name);
-  bool is_open() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0; }
   // Writes out what is buffered; sets failbit when that or the close fails, so that fail()
   // still tells afterwards whether the whole file was written.
   void close();
