@@ -1,3 +1,5 @@
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -7,8 +9,9 @@
 
 #include "platform/os.h"
 
-// The mingw-w64 runtime expands wildcards in arguments unless told not to; the Windows
-// console passes them through as typed.
+// A mingw-w64 runtime built with wildcard expansion turns an argument such as *.java into the
+// names it matches before main runs. This definition takes the place of the runtime's own, so
+// every argument reaches the program as it was typed, whichever way the runtime was built.
 extern "C" {
 int _dowildcard = 0;
 }
