@@ -178,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
   Case{"KeywordFileMissing", {{"A.java"}, {{"A.java", "x\n"}}}, kPause, kNoKeywords, 1, {}, ""},
   Case{"KeywordFileMissingShowsNoPrompt", {{}, {{"A.java", "x\n"}}, {}, {}, "A.java\n"}, kPause,
        kNoKeywords, 1, {}, ""},
+  // Output is flushed before every read and every error line, so both appear in order.
+  Case{"ConsoleOrderOnFailure", {{}, {}, {}, {}, "", true}, kPrompts + kNoSource + kPause, "", 1},
+  Case{"ConsoleOrderWithoutKeywordFile", {{"A.java"}, {}, {}, {}, "", true}, kNoKeywords + kPause,
+       "", 1, {}, ""},
   Case{"KeywordFileIsADirectory", {{"A.java"}, {{"A.java", "x\n"}}, {"keyWords.txt"}}, kPause,
        kNoKeywords, 1, {}, ""}
 ), caseName);

@@ -38,13 +38,13 @@ fs::path freshDirectory() {
 
 // Runs argv with dir as working directory; the three streams go to and come from files.
 int runIn(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& in,
-          const fs::path& out, const fs::path& err) {
+          const fs::path& out, const fs::path& err, bool oneConsole) {
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     int inFd = ::open(in.c_str(), O_RDONLY);
     int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int errFd = oneConsole ? outFd : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 ||
         ::dup2(errFd, 2) < 0 || ::chdir(dir.c_str()) != 0) {
       ::_exit(126);
@@ -86,9 +86,10 @@ Outcome runProgram(const Setup& setup) {
   argv.insert(argv.end(), setup.args.begin(), setup.args.end());
 
   Outcome outcome;
-  outcome.exitCode = runIn(dir, argv, root / "stdin", root / "stdout", root / "stderr");
+  outcome.exitCode =
+      runIn(dir, argv, root / "stdin", root / "stdout", root / "stderr", setup.oneConsole);
   outcome.out = readFile(root / "stdout");
-  outcome.err = readFile(root / "stderr");
+  if (!setup.oneConsole) outcome.err = readFile(root / "stderr");
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
     outcome.entries.push_back(name);

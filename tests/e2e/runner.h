@@ -33,6 +33,7 @@ struct Setup {
   std::vector<std::string> directories;  // created before the files
   std::vector<Link> links;               // symbolic links
   std::string input;                     // standard input, then its end
+  bool oneConsole = false;  // standard error into standard output, to see their order
 };
 
 struct Outcome {
