@@ -43,7 +43,7 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
     switch (byte) {
       case '\t': {
         std::uint64_t blanks = kTabStop - column % kTabStop;
-        put(page, std::string_view("    ", blanks));
+        put(page, std::string_view("    ", static_cast<std::size_t>(blanks)));
         column += blanks;
         continue;
       }
