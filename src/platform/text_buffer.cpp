@@ -22,45 +22,58 @@ void TextReadBuf::attach(int fd) {
   setg(buffer_.data(), buffer_.data(), buffer_.data());
 }
 
-// Raw bytes are read one place into the buffer and translated towards its start. Only a
-// carriage return held over from the previous read can make the text longer than the raw
-// bytes, and the spare first place makes room for it.
+// Raw bytes are read one place into the buffer. Only a carriage return held over from the
+// previous read can make the text longer than the raw bytes, and the spare first place makes
+// room for it. Text without carriage returns is used where it was read, without a copy.
 TextReadBuf::int_type TextReadBuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  char* const text = buffer_.data();
-  char* out = text;
-  while (out == text && !ended_) {
-    long n = os::readSome(fd_, text + 1, buffer_.size() - 1);
+  char* const raw = buffer_.data() + 1;
+  char* begin = raw;
+  char* out = raw;
+  while (begin == out && !ended_) {
+    long n = os::readSome(fd_, raw, buffer_.size() - 1);
+    begin = raw;
+    out = raw;
     if (n <= 0) {
       ended_ = true;
-      if (pendingCr_) *out++ = '\r';
+      if (pendingCr_) *--begin = '\r';
       pendingCr_ = false;
       break;
     }
-    const char* in = text + 1;
-    const char* const end = in + n;
+    char* end = raw + n;
+    if (char* ctrlZ = static_cast<char*>(std::memchr(raw, kCtrlZ, static_cast<std::size_t>(n)))) {
+      end = ctrlZ;  // nothing after the first Ctrl-Z is text
+      ended_ = true;
+    }
     if (pendingCr_) {
       pendingCr_ = false;
+      if (raw == end || *raw != '\n') *--begin = '\r';
+    }
+    // Drop every carriage return directly followed by a line feed, moving the bytes between
+    // them down over the dropped ones. One that ends the bytes read waits for the next read,
+    // unless a Ctrl-Z follows it.
+    const char* in = raw;
+    for (;;) {
+      const char* cr =
+          static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+      const char* stop = cr ? cr : end;
+      if (out != in) std::memmove(out, in, static_cast<std::size_t>(stop - in));
+      out += stop - in;
+      if (!cr) break;
+      in = cr + 1;
+      if (in == end) {
+        if (ended_) {
+          *out++ = '\r';
+        } else {
+          pendingCr_ = true;
+        }
+        break;
+      }
       if (*in != '\n') *out++ = '\r';
     }
-    while (in < end) {
-      char c = *in++;
-      if (c == '\r') {
-        if (in == end) {
-          pendingCr_ = true;
-        } else if (*in != '\n') {
-          *out++ = c;
-        }
-      } else if (c == kCtrlZ) {
-        ended_ = true;
-        break;
-      } else {
-        *out++ = c;
-      }
-    }
   }
-  setg(text, text, out);
-  return out == text ? traits_type::eof() : traits_type::to_int_type(*text);
+  setg(begin, begin, out);
+  return begin == out ? traits_type::eof() : traits_type::to_int_type(*begin);
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
