@@ -83,7 +83,7 @@ function append(runs, text, colour) {
 // read as pairs wherever they stand.
 function expectedLines(source, config, className) {
   const words = new Map(config.keywords).set(className, config.className);
-  const colourOf = { code: config.text, string: config.string, comment: config.comment, block: config.comment };
+  const colourOf = { code: config.text, string: config.string, line: config.comment, block: config.comment };
   const lines = source.split('\n').map((line) => line.replace(/\r$/, ''));
   if (lines.at(-1) === '') lines.pop();
   let state = 'code';
@@ -109,10 +109,11 @@ function expectedLines(source, config, className) {
         i += 2;
       } else if (line[i] === '"') {
         show('"', state === 'code' ? config.string : colourOf[state]);
-        if (state === 'code' || state === 'string') state = state === 'code' ? 'string' : 'code';
+        if (state === 'code') state = 'string';
+        else if (state === 'string') state = 'code';
         i += 1;
       } else if ((pair === '//' || pair === '/*') && state === 'code') {
-        state = pair === '//' ? 'comment' : 'block';
+        state = pair === '//' ? 'line' : 'block';
         show(pair, config.comment);
         i += 2;
       } else if (pair === '*/' && state === 'block') {
@@ -184,45 +185,57 @@ after(async () => {
 });
 
 // Converts the source in a fresh directory holding only it and keyWords.txt, opens the
-// page and checks it; returns the open page and what was read from it.
+// page, saves its screenshot and checks it; returns each page line's colour runs.
 async function convertAndCheck({ source, keywordFile, pageName, shot }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'javapage-browser-'));
   const sourceName = path.basename(source);
   fs.copyFileSync(source, path.join(dir, sourceName));
   fs.copyFileSync(keywordFile, path.join(dir, 'keyWords.txt'));
-  const run = spawnSync(program, [sourceName, pageName],
-                        { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
-  assert.equal(run.status, 0, `javapage failed: ${run.stderr}`);
-
   const pagePath = path.join(outDir, pageName);
-  let html = fs.readFileSync(path.join(dir, pageName), 'latin1');
-  if (process.env.JAVAPAGE_BREAK_PAGE) html = html.replace(new RegExp(process.env.JAVAPAGE_BREAK_PAGE), '');
-  fs.writeFileSync(pagePath, html, 'latin1');
-  fs.rmSync(dir, { recursive: true, force: true });
+  try {
+    const run = spawnSync(program, [sourceName, pageName],
+                          { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
+    assert.equal(run.status, 0, `javapage failed: ${run.stderr}`);
+    let html = fs.readFileSync(path.join(dir, pageName), 'latin1');
+    if (process.env.JAVAPAGE_BREAK_PAGE) html = html.replace(new RegExp(process.env.JAVAPAGE_BREAK_PAGE), '');
+    fs.writeFileSync(pagePath, html, 'latin1');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 
   const config = readKeywordFile(fs.readFileSync(keywordFile, 'latin1'));
   const className = sourceName.slice(0, sourceName.lastIndexOf('.'));
   const expected = expectedLines(fs.readFileSync(source, 'latin1'), config, className);
 
   const page = await context.newPage();
-  await page.goto(pathToFileURL(pagePath).href);
-  const seen = await page.evaluate(readPage);
-  await page.screenshot({ path: path.join(outDir, `${path.parse(pageName).name}.png`), fullPage: true });
-  if (shot) {
-    const box = await page.locator('pre').boundingBox();
-    await page.screenshot({
-      path: shot,
-      clip: { x: 0, y: 0, width: 800, height: Math.min(600, Math.ceil(box.y + box.height + 8)) },
-    });
+  try {
+    await page.goto(pathToFileURL(pagePath).href);
+    const seen = await page.evaluate(readPage);
+    await page.screenshot({ path: path.join(outDir, `${path.parse(pageName).name}.png`), fullPage: true });
+    const lines = checkPage(seen, expected, config, pageName);
+    // Only a page that passed, and was not tampered with, is kept as the picture in docs/.
+    if (shot && !process.env.JAVAPAGE_BREAK_PAGE) {
+      const box = await page.locator('pre').boundingBox();
+      await page.screenshot({
+        path: shot,
+        clip: { x: 0, y: 0, width: 800, height: Math.min(600, Math.ceil(box.y + box.height + 8)) },
+      });
+    }
+    return lines;
+  } finally {
+    await page.close();
   }
-  await page.close();
+}
 
+// What was read from the page against what the source and keyWords.txt call for.
+function checkPage(seen, expected, config, pageName) {
   assert.equal(seen.title, pageName);
   assert.equal(seen.background, rgbOf(config.background), 'page background');
   assert.equal(seen.colour, rgbOf(config.text), 'page text colour');
   assert.equal(seen.blocks, 1, 'one <pre> block');
 
-  // The block shows each source line, then the one empty line before its end.
+  // The block shows each source line, then the one empty line before its end. (A source
+  // whose first line is empty cannot pass: the HTML parser drops a line feed right after <pre>.)
   const expectedText = expected.map((runs) => runs.map(([text]) => text).join(''));
   assert.deepEqual(seen.text.split('\n'), [...expectedText, '', '']);
 
