@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds javapage with warnings as errors and runs every test.
+# Builds javapage with warnings as errors and runs every test: unit, end-to-end and browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/require.sh
 require_packages cmake make g++ libgtest-dev libgmock-dev
+# Chromium and the npm packages for the browser tests; without them those tests are skipped.
+bash tests/browser/setup.sh
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$(nproc)"
