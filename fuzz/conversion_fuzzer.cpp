@@ -1,0 +1,223 @@
+// The whole conversion on any keyword text and any source bytes. Besides crashes it checks on
+// every input that
+// - the page holds one page line per source line between its frame, and the statistics equal
+//   the line count and widths worked out from the source bytes themselves;
+// - without the highlighter the page is exactly the plain page worked out from the bytes;
+// - the highlighter changes neither the statistics nor the visible text of any line;
+// - the colour names reach the page verbatim;
+// - an LF copy and a CR LF copy of the source give the same page.
+//
+// Input: one byte of options, two bytes (little-endian) giving the length of the keyword
+// text, the keyword text, then the source bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/keyword_file.h"
+#include "convert/document_writer.h"
+#include "convert/syntax_highlighter.h"
+#include "memory_file.h"
+#include "page_model.h"
+#include "platform/text_buffer.h"
+
+namespace javapage {
+namespace {
+
+constexpr char kTitle[] = "Fuzz.html";
+constexpr std::size_t kReadBufferSizes[] = {kTextBufferSize, 1, 2, 3, 4, 5, 8, 17};
+constexpr std::size_t kWriteBufferSizes[] = {kTextBufferSize, 1, 2, 7};
+
+struct Options {
+  std::size_t readBufferSize;
+  std::size_t writeBufferSize;
+  bool flipLineNumbers;
+  bool addClassName;
+
+  explicit Options(std::uint8_t bits)
+      : readBufferSize(kReadBufferSizes[bits & 7]),
+        writeBufferSize(kWriteBufferSizes[(bits >> 3) & 3]),
+        flipLineNumbers((bits & 0x20) != 0),
+        addClassName((bits & 0x40) != 0) {}
+};
+
+struct Run {
+  std::string page;
+  ConversionStats stats;
+};
+
+bool sameFigures(const ConversionStats& stats, const model::Figures& figures) {
+  if (stats.lineCount != figures.lineCount || stats.characterCount != figures.characterCount ||
+      stats.longLines.size() != figures.longLines.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < stats.longLines.size(); ++i) {
+    if (stats.longLines[i].lineNumber != figures.longLines[i].first ||
+        stats.longLines[i].length != figures.longLines[i].second) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The source read through the text layer from a file holding bytes; the page in memory.
+Run convertFile(fuzzing::MemoryFile& file, std::string_view bytes, std::size_t bufferSize,
+                const HighlightSettings& settings, const KeywordTable* keywords) {
+  file.reset(bytes);
+  TextReadBuf buffer(bufferSize);
+  buffer.attach(file.fd());
+  std::istream source(&buffer);
+  std::ostringstream page;
+  Run run;
+  if (keywords) {
+    SyntaxHighlighter highlighter(*keywords, settings);
+    writePage(source, page, kTitle, settings, run.stats, &highlighter);
+  } else {
+    writePage(source, page, kTitle, settings, run.stats, nullptr);
+  }
+  run.page = page.str();
+  return run;
+}
+
+// The first word of the text, as the class name the driver would enter.
+std::string firstWord(std::string_view text) {
+  auto isWordByte = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '_';
+  };
+  std::size_t start = 0;
+  while (start < text.size() && !isWordByte(text[start])) ++start;
+  std::size_t end = start;
+  while (end < text.size() && isWordByte(text[end])) ++end;
+  return std::string(text.substr(start, end - start));
+}
+
+// The same configuration with every colour replaced by a short name that holds no markup,
+// and the way back from those names to the colours.
+struct SafeColors {
+  HighlightSettings settings;
+  KeywordTable keywords;
+  std::map<std::string, std::string, std::less<>> original;
+
+  SafeColors(const HighlightSettings& real, const KeywordTable& realKeywords) {
+    settings.showLineNumbers = real.showLineNumbers;
+    settings.commentColor = name("C", real.commentColor);
+    settings.textColor = name("T", real.textColor);
+    settings.stringColor = name("S", real.stringColor);
+    settings.backgroundColor = name("B", real.backgroundColor);
+    settings.classNameColor = name("N", real.classNameColor);
+    std::map<std::string, std::string> byColor;
+    for (const auto& [word, color] : realKeywords) {
+      auto [entry, added] = byColor.try_emplace(color, "K" + std::to_string(byColor.size()));
+      if (added) original[entry->second] = color;
+      keywords.emplace(word, entry->second);
+    }
+  }
+
+  std::string name(const std::string& safe, const std::string& real) {
+    original[safe] = real;
+    return safe;
+  }
+
+  // The page text with each short name put back inside its font tag.
+  std::string restore(std::string_view text) const {
+    constexpr std::string_view kOpen = "<font color=\"";
+    std::string result;
+    std::size_t i = 0;
+    for (std::size_t tag; (tag = text.find(kOpen, i)) != std::string_view::npos;) {
+      std::size_t start = tag + kOpen.size();
+      std::size_t end = text.find('"', start);
+      FUZZ_CHECK(end != std::string_view::npos);
+      auto color = original.find(text.substr(start, end - start));
+      FUZZ_CHECK(color != original.end());
+      result.append(text.substr(i, start - i));
+      result += color->second;
+      i = end;
+    }
+    result.append(text.substr(i));
+    return result;
+  }
+};
+
+}  // namespace
+}  // namespace javapage
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace javapage;
+  if (size < 3) return 0;
+  static fuzzing::MemoryFile sourceFile;
+  static fuzzing::MemoryFile pageFile;
+  const Options options(data[0]);
+  std::size_t keywordSize = std::min(static_cast<std::size_t>(data[1] | data[2] << 8), size - 3);
+  std::string keywordText(reinterpret_cast<const char*>(data) + 3, keywordSize);
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 3 + keywordSize,
+                         size - 3 - keywordSize);
+
+  KeywordTable keywords;
+  HighlightSettings settings;
+  std::istringstream keywordFile(keywordText);
+  readKeywords(keywordFile, keywords, settings);
+  if (options.flipLineNumbers) settings.showLineNumbers = !settings.showLineNumbers;
+  const std::string text = model::readAsText(bytes);
+  if (options.addClassName) keywords.insert_or_assign(firstWord(text), settings.classNameColor);
+  const model::Figures figures = model::figuresOf(text);
+
+  // The run as the program makes it: the real colours, both files through the text layer.
+  Run real;
+  {
+    sourceFile.reset(bytes);
+    pageFile.reset("");
+    TextReadBuf in(options.readBufferSize);
+    in.attach(sourceFile.fd());
+    TextWriteBuf out(options.writeBufferSize);
+    out.attach(pageFile.fd());
+    std::istream source(&in);
+    std::ostream page(&out);
+    SyntaxHighlighter highlighter(keywords, settings);
+    writePage(source, page, kTitle, settings, real.stats, &highlighter);
+    page.flush();
+    FUZZ_CHECK(!out.failed());
+    real.page = pageFile.contents();
+  }
+  FUZZ_CHECK(sameFigures(real.stats, figures));
+
+  const SafeColors safe(settings, keywords);
+  model::Frame frame{kTitle, safe.settings.backgroundColor, safe.settings.textColor,
+                     safe.settings.showLineNumbers};
+
+  Run plain = convertFile(sourceFile, bytes, options.readBufferSize, safe.settings, nullptr);
+  FUZZ_CHECK(sameFigures(plain.stats, figures));
+  FUZZ_CHECK(plain.page == model::plainPage(text, frame));
+
+  Run coloured = convertFile(sourceFile, bytes, kTextBufferSize, safe.settings, &safe.keywords);
+  FUZZ_CHECK(sameFigures(coloured.stats, figures));
+  const std::string head = model::pageHead(frame);
+  FUZZ_CHECK(coloured.page.starts_with(head) && coloured.page.ends_with(model::kPageTail));
+  std::string_view body(coloured.page);
+  body = body.substr(head.size(), body.size() - head.size() - model::kPageTail.size());
+  std::vector<std::string_view> pageLines = model::linesOf(body);
+  const std::vector<std::string_view> sourceLines = model::linesOf(text);
+  FUZZ_CHECK(body.empty() || body.back() == '\n');
+  FUZZ_CHECK(pageLines.size() == figures.lineCount);
+  for (std::size_t i = 0; i < pageLines.size(); ++i) {
+    FUZZ_CHECK(model::visibleText(pageLines[i], safe.settings.textColor) ==
+               model::visibleText(model::plainLine(sourceLines[i], i + 1, frame),
+                                  safe.settings.textColor));
+  }
+
+  model::Frame realFrame{kTitle, settings.backgroundColor, settings.textColor,
+                         settings.showLineNumbers};
+  FUZZ_CHECK(real.page == model::crlf(model::pageHead(realFrame) +
+                                      safe.restore(coloured.page.substr(head.size()))));
+
+  Run crlfCopy = convertFile(sourceFile, model::crlf(text), options.readBufferSize,
+                             safe.settings, &safe.keywords);
+  FUZZ_CHECK(crlfCopy.page == coloured.page);
+  FUZZ_CHECK(sameFigures(crlfCopy.stats, figures));
+  return 0;
+}

@@ -1,0 +1,171 @@
+// What a source's bytes must turn into, worked out straight from the bytes and without any of
+// the program's code: the text that text mode reads, the lines and their widths, the page
+// without colour, and the visible text of a coloured page line. The fuzz targets and the
+// hardening tests hold the program against these figures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace javapage::model {
+
+inline constexpr std::uint64_t kLongLine = 74;
+
+// Text mode: a CR directly before an LF is dropped, every other CR kept, and the first Ctrl-Z
+// ends the file.
+inline std::string readAsText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\x1A') break;
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += c;
+  }
+  return text;
+}
+
+// Every LF written as CR LF.
+inline std::string crlf(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+// The lines of a text, without their LFs; a final LF starts no further line.
+inline std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Every byte one column, a tab up to the next multiple of 4.
+inline std::uint64_t widthOf(std::string_view line) {
+  std::uint64_t column = 0;
+  for (char c : line) column = c == '\t' ? column + 4 - column % 4 : column + 1;
+  return column;
+}
+
+struct Figures {
+  std::uint64_t lineCount = 0;
+  std::uint64_t characterCount = 0;
+  std::vector<std::pair<std::int64_t, std::int64_t>> longLines;  // number, width
+};
+
+inline Figures figuresOf(std::string_view text) {
+  Figures figures;
+  for (std::string_view line : linesOf(text)) {
+    std::uint64_t width = widthOf(line);
+    ++figures.lineCount;
+    figures.characterCount += width;
+    if (width > kLongLine) {
+      figures.longLines.emplace_back(static_cast<std::int64_t>(figures.lineCount),
+                                     static_cast<std::int64_t>(width));
+    }
+  }
+  return figures;
+}
+
+struct Frame {
+  std::string title;
+  std::string background = "white";
+  std::string text = "black";
+  bool lineNumbers = false;
+};
+
+inline std::string pageHead(const Frame& frame) {
+  return "<html>\n<head>\n<title>" + frame.title + "</title>\n</head>\n<body bgcolor = \"" +
+         frame.background + "\" text = \"" + frame.text + "\">\n<pre>";
+}
+
+inline const std::string kPageTail = "\n</pre>\n</body>\n</html>";
+
+// One source line as the page shows it without colour, without its LF.
+inline std::string plainLine(std::string_view line, std::uint64_t number, const Frame& frame) {
+  std::string shown;
+  if (frame.lineNumbers && !line.empty()) {
+    std::string digits = std::to_string(number);
+    shown += "<font color=\"" + frame.text + "\">";
+    if (digits.size() < 4) shown.append(4 - digits.size(), ' ');
+    shown += digits + ": </font>";
+  }
+  std::uint64_t column = 0;
+  for (char c : line) {
+    if (c == '\t') {
+      std::uint64_t blanks = 4 - column % 4;
+      shown.append(blanks, ' ');
+      column += blanks;
+      continue;
+    }
+    ++column;
+    switch (c) {
+      case '&': shown += "&amp;"; break;
+      case '<': shown += "&lt;"; break;
+      case '>': shown += "&gt;"; break;
+      case '"': shown += "&quot;"; break;
+      case '\xB4': shown += "&acute;"; break;
+      default: shown += c;
+    }
+  }
+  return shown;
+}
+
+inline std::string plainPage(std::string_view text, const Frame& frame) {
+  std::string page = pageHead(frame);
+  std::uint64_t number = 0;
+  for (std::string_view line : linesOf(text)) page += plainLine(line, ++number, frame) + "\n";
+  return page + kPageTail;
+}
+
+// A page line as a reader sees it: the font tags gone, the blank that the end of a block
+// comment adds after its "*/" gone, and a double quote that a backslash escaped (written raw)
+// shown as the entity that the plain page has for it. A coloured line and its plain line show
+// the same visible text. The text colour may open an element only for the line number and
+// after the end of a block comment; anywhere else it shows as "<misplaced tag>". Holds for
+// colour names without double quotes and a text colour that no other colour shares.
+inline std::string visibleText(std::string_view line, std::string_view textColor) {
+  constexpr std::string_view kOpen = "<font color=\"";
+  constexpr std::string_view kClose = "</font>";
+  const std::string textOpen = std::string(kOpen) + std::string(textColor) + "\">";
+  const std::string commentEnd = "*/" + std::string(kClose) + " " + textOpen;
+  std::string shown;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::string_view rest = line.substr(i);
+    if (rest.starts_with(commentEnd)) {
+      shown += "*/";
+      i += commentEnd.size();
+    } else if (rest.starts_with(kClose)) {
+      i += kClose.size();
+    } else if (rest.starts_with(textOpen) && i != 0) {
+      shown += "<misplaced tag>";
+      i += textOpen.size();
+    } else if (rest.starts_with(kOpen)) {
+      std::size_t end = rest.find("\">", kOpen.size());
+      if (end == std::string_view::npos) return shown + "<unterminated tag>";
+      i += end + 2;
+    } else if (line[i] == '"') {
+      shown += "&quot;";
+      ++i;
+    } else {
+      shown += line[i++];
+    }
+  }
+  return shown;
+}
+
+}  // namespace javapage::model
