@@ -33,12 +33,32 @@ void putLineNumber(std::streambuf& page, const HighlightSettings& settings,
   put(page, ": </font>");
 }
 
-// Writes one source line and returns its width in columns.
+// The bytes that go to the page as they are, with the highlighter or without: every byte but
+// the ones the byte table below translates, the double quote and the line feed, and those the
+// highlighter may want.
+ByteSet plainBytes(const SyntaxHighlighter* highlighter) {
+  ByteSet plain{};
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    auto byte = static_cast<unsigned char>(i);
+    plain[i] = byte != '\t' && byte != '&' && byte != '<' && byte != '>' && byte != kAcuteAccent &&
+               byte != '"' && byte != '\n' && !(highlighter && SyntaxHighlighter::handles(byte));
+  }
+  return plain;
+}
+
+// Writes one source line and returns its width in columns. Runs of plain bytes, which neither
+// this table nor the highlighter changes, are copied at once.
 std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
-                          SyntaxHighlighter* highlighter) {
+                          SyntaxHighlighter* highlighter, const ByteSet& plain) {
   std::uint64_t column = 0;
-  int c = 0;
-  while ((c = cursor.take()) != LineCursor::kEndOfLine) {
+  for (;;) {
+    std::string_view run = cursor.takeWhile(plain);
+    if (!run.empty()) {
+      put(page, run);
+      column += run.size();
+    }
+    int c = cursor.take();
+    if (c == LineCursor::kEndOfLine) break;
     auto byte = static_cast<unsigned char>(c);
     switch (byte) {
       case '\t': {
@@ -89,15 +109,17 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
   put(out, settings.textColor);
   put(out, "\">\n<pre>");
 
-  while (in.sgetc() != std::streambuf::traits_type::eof()) {
+  const ByteSet plain = plainBytes(highlighter);
+  SourceReader reader(in);
+  while (!reader.atEnd()) {
     std::uint64_t lineNumber = ++stats.lineCount;
-    LineCursor cursor(in);
+    LineCursor cursor(reader);
     if (cursor.take() != LineCursor::kEndOfLine) {
       cursor.giveBack();
       if (settings.showLineNumbers) putLineNumber(out, settings, lineNumber);
     }
     if (highlighter) highlighter->beginLine();
-    std::uint64_t column = convertLine(cursor, out, highlighter);
+    std::uint64_t column = convertLine(cursor, out, highlighter, plain);
     if (highlighter) highlighter->endLine(out);
     out.sputc('\n');
     page.flush();

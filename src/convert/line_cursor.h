@@ -1,45 +1,100 @@
-// The conversion's position within the current source line. It reads the source as it goes,
-// so no line is ever held whole, and it can give back the one byte it last gave.
+// The conversion's position within the current source line. The source is read in blocks, so
+// that runs of bytes can be looked at and copied at once; only one block is held at a time,
+// so no line is ever held whole.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <streambuf>
+#include <string_view>
+#include <vector>
 
 namespace javapage {
 
+// A set of byte values, as a table indexed by the byte.
+using ByteSet = std::array<bool, 256>;
+
+// The source stream, one block at a time. It outlives the lines: a block usually holds the
+// end of one line and the start of the next.
+class SourceReader {
+ public:
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+  explicit SourceReader(std::streambuf& source, std::size_t blockSize = kBlockSize)
+      : source_(source), block_((blockSize > 0 ? blockSize : 1) + 1) {}
+  SourceReader(const SourceReader&) = delete;
+  SourceReader& operator=(const SourceReader&) = delete;
+
+  // True once no byte is left: the source has ended, or a read has failed.
+  bool atEnd() { return next_ == end_ && !refill(); }
+
+ private:
+  friend class LineCursor;
+
+  // Reads the next block; false when nothing more can be read. A line feed is put after the
+  // block's last byte, so that a scan for the line's end needs no check for the block's end.
+  bool refill() {
+    std::streamsize n =
+        source_.sgetn(block_.data(), static_cast<std::streamsize>(block_.size() - 1));
+    char* end = block_.data() + (n > 0 ? n : 0);
+    *end = '\n';
+    next_ = block_.data();
+    end_ = end;
+    return n > 0;
+  }
+
+  std::streambuf& source_;
+  std::vector<char> block_;     // the bytes read and the line feed after them
+  const char* next_ = nullptr;  // the first byte not yet taken
+  const char* end_ = nullptr;
+};
+
+// One line of the source: created at the line's first byte, it ends at the line feed that
+// ends the line (which it consumes) or at the end of the source.
 class LineCursor {
  public:
   static constexpr int kEndOfLine = -1;
 
-  explicit LineCursor(std::streambuf& source) : source_(source) {}
+  explicit LineCursor(SourceReader& source) : source_(source) {}
 
-  // The next byte of the line (0 to 255), or kEndOfLine once the line feed that ends the line,
-  // or the end of the source, is reached. The line feed itself is consumed.
+  // The next byte of the line (0 to 255), or kEndOfLine once the line has ended.
   int take() {
-    if (givenBack_) {
-      givenBack_ = false;
-      return last_;
+    if (ended_) return kEndOfLine;
+    if (source_.next_ == source_.end_ && !source_.refill()) {
+      ended_ = true;
+      return kEndOfLine;
     }
-    if (last_ == kEndOfLine && atEnd_) return kEndOfLine;
-    int c = source_.sbumpc();
-    if (c == std::streambuf::traits_type::eof() || c == '\n') {
-      atEnd_ = true;
-      last_ = kEndOfLine;
-    } else {
-      last_ = static_cast<unsigned char>(c);
+    auto c = static_cast<unsigned char>(*source_.next_++);
+    if (c == '\n') {
+      ended_ = true;
+      return kEndOfLine;
     }
-    return last_;
+    return c;
   }
 
-  // Makes the next take() give the last byte again; does nothing after kEndOfLine.
+  // Makes the next take() give the same byte again. Only directly after a take() that gave a
+  // byte; after kEndOfLine it does nothing.
   void giveBack() {
-    if (last_ != kEndOfLine) givenBack_ = true;
+    if (!ended_) --source_.next_;
+  }
+
+  // Takes the bytes from the cursor on that are in accepted, as far as the block read so far
+  // holds them, and gives them as one run. accepted must not hold the line feed. An empty run
+  // means the next byte is not accepted or the line has ended; a run that is not empty may
+  // be followed by more accepted bytes from the next block.
+  std::string_view takeWhile(const ByteSet& accepted) {
+    if (ended_ || (source_.next_ == source_.end_ && !source_.refill())) return {};
+    const char* begin = source_.next_;
+    const char* p = begin;
+    // The line feed after the block stops the scan at the block's end at the latest.
+    while (accepted[static_cast<unsigned char>(*p)]) ++p;
+    source_.next_ = p;
+    return {begin, static_cast<std::size_t>(p - begin)};
   }
 
  private:
-  std::streambuf& source_;
-  int last_ = kEndOfLine;
-  bool givenBack_ = false;
-  bool atEnd_ = false;
+  SourceReader& source_;
+  bool ended_ = false;
 };
 
 }  // namespace javapage

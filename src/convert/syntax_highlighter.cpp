@@ -6,8 +6,15 @@ namespace javapage {
 
 namespace {
 
-bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+constexpr bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+constexpr ByteSet wordBytes() {
+  ByteSet set{};
+  for (int c = 0; c < 256; ++c) set[static_cast<std::size_t>(c)] = isWordByte(c);
+  return set;
+}
+constexpr ByteSet kWordBytes = wordBytes();
 
 void put(std::streambuf& page, std::string_view text) {
   page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
@@ -130,20 +137,19 @@ void SyntaxHighlighter::word(unsigned char first, LineCursor& cursor, std::strea
   word_.assign(1, static_cast<char>(first));
   bool tooLong = word_.size() > longestKeyword_;
   if (tooLong) put(page, word_);
-  int c = 0;
-  while ((c = cursor.take()) != LineCursor::kEndOfLine && isWordByte(c)) {
-    ++column;
-    if (tooLong) {
-      page.sputc(static_cast<char>(c));
-      continue;
-    }
-    word_.push_back(static_cast<char>(c));
-    if (word_.size() > longestKeyword_) {
+  std::string_view run;
+  while (!(run = cursor.takeWhile(kWordBytes)).empty()) {
+    column += run.size();
+    if (!tooLong && word_.size() + run.size() > longestKeyword_) {
       tooLong = true;
       put(page, word_);
     }
+    if (tooLong) {
+      put(page, run);
+    } else {
+      word_.append(run);
+    }
   }
-  cursor.giveBack();
   if (tooLong) return;
   auto found = inCode() ? keywords_.find(std::string_view(word_)) : keywords_.end();
   if (found == keywords_.end()) {

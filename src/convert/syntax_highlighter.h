@@ -17,6 +17,13 @@ class SyntaxHighlighter {
  public:
   SyntaxHighlighter(const KeywordTable& keywords, const HighlightSettings& settings);
 
+  // True for the bytes handleByte takes care of: the double quote, backslash, slash, star,
+  // letters and underscore. Every other byte it declines, whatever the state.
+  static bool handles(unsigned char byte) {
+    return byte == '"' || byte == '\\' || byte == '/' || byte == '*' || byte == '_' ||
+           (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+  }
+
   // Starts a line: a string or line comment never continues from the line before.
   void beginLine();
 
