@@ -123,6 +123,12 @@ TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
 }
 
 std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
+  // The page is written in short pieces that nearly always fit: one copy, no loop.
+  if (count <= epptr() - pptr()) {
+    std::memcpy(pptr(), data, static_cast<std::size_t>(count));
+    pbump(static_cast<int>(count));
+    return count;
+  }
   std::streamsize done = 0;
   while (done < count) {
     std::streamsize room = epptr() - pptr();
