@@ -20,13 +20,40 @@ void put(std::streambuf& page, std::string_view text) {
   page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// FNV-1a: cheap for words of a few bytes, and it spreads them well enough.
+std::size_t hashWord(std::string_view word) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
 }  // namespace
 
 SyntaxHighlighter::SyntaxHighlighter(const KeywordTable& keywords,
                                      const HighlightSettings& settings)
-    : keywords_(keywords), settings_(settings) {
-  for (const auto& entry : keywords_) {
+    : settings_(settings) {
+  std::size_t words = 0;
+  for (const auto& entry : keywords) {
+    if (!entry.first.empty()) ++words;
     if (entry.first.size() > longestKeyword_) longestKeyword_ = entry.first.size();
+  }
+  std::size_t slots = 1;
+  while (slots < 2 * words) slots *= 2;
+  keywordSlots_.resize(slots);
+  slotMask_ = slots - 1;
+  for (const auto& [word, color] : keywords) {
+    if (word.empty()) continue;
+    std::size_t slot = hashWord(word) & slotMask_;
+    while (!keywordSlots_[slot].word.empty()) slot = (slot + 1) & slotMask_;
+    keywordSlots_[slot] = {word, "<font color=\"" + color + "\">" + word + "</font>"};
+  }
+}
+
+const SyntaxHighlighter::Keyword* SyntaxHighlighter::findKeyword(std::string_view word) const {
+  for (std::size_t slot = hashWord(word) & slotMask_;; slot = (slot + 1) & slotMask_) {
+    const Keyword& keyword = keywordSlots_[slot];
+    if (keyword.word.empty()) return nullptr;
+    if (keyword.word == word) return &keyword;
   }
 }
 
@@ -151,14 +178,8 @@ void SyntaxHighlighter::word(unsigned char first, LineCursor& cursor, std::strea
     }
   }
   if (tooLong) return;
-  auto found = inCode() ? keywords_.find(std::string_view(word_)) : keywords_.end();
-  if (found == keywords_.end()) {
-    put(page, word_);
-    return;
-  }
-  openFont(page, found->second);
-  put(page, word_);
-  put(page, "</font>");
+  const Keyword* keyword = inCode() ? findKeyword(word_) : nullptr;
+  put(page, keyword ? keyword->markup : word_);
 }
 
 }  // namespace javapage

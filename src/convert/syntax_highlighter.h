@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <streambuf>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/line_cursor.h"
 #include "javapage/highlight_settings.h"
@@ -45,8 +47,21 @@ class SyntaxHighlighter {
   void word(unsigned char first, LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
   void openFont(std::streambuf& page, const std::string& color);
 
-  const KeywordTable& keywords_;
+  // A word of the keyword table and what the page shows for it in code: the word inside a
+  // font element of its colour.
+  struct Keyword {
+    std::string word;
+    std::string markup;
+  };
+  // The table's entry for the word, or null; an exact match, letter case and all.
+  const Keyword* findKeyword(std::string_view word) const;
+
   const HighlightSettings& settings_;
+  // The table's words by their hash, with open addressing: at most half the slots are used,
+  // so a lookup nearly always costs one hash and at most one comparison. A slot with an
+  // empty word is free; the empty word is never looked up.
+  std::vector<Keyword> keywordSlots_;
+  std::size_t slotMask_ = 0;
   std::size_t longestKeyword_ = 0;  // a longer word cannot match, so it is not collected
   std::string word_;
   bool inBlockComment_ = false;
