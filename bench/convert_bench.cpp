@@ -3,8 +3,8 @@
 //
 //   convert_bench [--keywords=FILE] [benchmark flags] SOURCE.java...
 //
-// Every source gives two cases: the page into memory that is thrown away (the conversion's own
-// cost), and the page through the text-mode file layer into /dev/null (adding the CR LF
+// Every source gives two cases: the page into a buffer that is thrown away at every flush (the
+// conversion's own cost), and the page through the text-mode file layer into /dev/null (adding the CR LF
 // translation and the one write per line that the page's flushing costs).
 
 #include <benchmark/benchmark.h>
@@ -42,35 +42,6 @@ class MemoryReadBuf : public std::streambuf {
   }
 };
 
-// Takes the page into a small buffer and forgets it whenever the buffer is full or flushed.
-class DiscardWriteBuf : public std::streambuf {
- public:
-  DiscardWriteBuf() : buffer_(kTextBufferSize) { reset(); }
-  std::size_t written() const { return written_ + static_cast<std::size_t>(pptr() - pbase()); }
-
- protected:
-  int_type overflow(int_type c) override {
-    reset();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
-  }
-  int sync() override {
-    reset();
-    return 0;
-  }
-
- private:
-  void reset() {
-    written_ += static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-  }
-  std::vector<char> buffer_;
-  std::size_t written_ = 0;
-};
-
 struct Source {
   std::string name;       // the class name the driver would enter: the file's stem
   std::string text;
@@ -86,20 +57,17 @@ KeywordTable keywordsFor(const KeywordTable& loaded, const HighlightSettings& se
 void convertToMemory(benchmark::State& state, const Source& source, const KeywordTable& loaded,
                      const HighlightSettings& settings) {
   KeywordTable keywords = keywordsFor(loaded, settings, source.name);
-  std::size_t pageBytes = 0;
   for (auto _ : state) {
     MemoryReadBuf in(source.text);
     std::istream sourceStream(&in);
-    DiscardWriteBuf out;
+    TextWriteBuf out;  // attached to no file, it forgets what it is given at every flush
     std::ostream pageStream(&out);
     ConversionStats stats;
     SyntaxHighlighter highlighter(keywords, settings);
     writePage(sourceStream, pageStream, source.name + ".html", settings, stats, &highlighter);
-    pageBytes = out.written();
     benchmark::DoNotOptimize(stats.characterCount);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.text.size()));
-  state.counters["page_bytes"] = static_cast<double>(pageBytes);
 }
 
 void convertToNullFile(benchmark::State& state, const Source& source,
