@@ -1,5 +1,6 @@
 #include "convert/document_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -19,29 +20,37 @@ void put(std::streambuf& page, std::string_view text) {
   page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// The number right-aligned in a field of four; a longer number takes the room it needs.
-void putLineNumber(std::streambuf& page, const HighlightSettings& settings,
-                   std::uint64_t number) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, number);
-  auto length = static_cast<int>(result.ptr - digits);
-  put(page, "<font color=\"");
-  put(page, settings.textColor);
-  put(page, "\">");
-  for (int i = length; i < kLineNumberWidth; ++i) page.sputc(' ');
-  put(page, std::string_view(digits, static_cast<std::size_t>(length)));
-  put(page, ": </font>");
+// The prefix of a numbered line: start, the text colour's font tag, made once per page, then
+// the number right-aligned in a field of four (a longer number takes the room it needs).
+void putLineNumber(std::streambuf& page, std::string_view start, std::uint64_t number) {
+  constexpr std::string_view kEnd = ": </font>";
+  char text[kLineNumberWidth + 24 + kEnd.size()];
+  char* digits = text + kLineNumberWidth;
+  char* end = std::to_chars(digits, digits + 24, number).ptr;
+  char* begin = end - digits < kLineNumberWidth ? end - kLineNumberWidth : digits;
+  std::fill(begin, digits, ' ');
+  end = std::copy(kEnd.begin(), kEnd.end(), end);
+  put(page, start);
+  put(page, std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
+// The bytes the writer translates itself, before the highlighter sees any byte.
+constexpr ByteSet translatedBytes() {
+  ByteSet set{};
+  for (char byte : {'\t', '&', '<', '>'}) set[static_cast<unsigned char>(byte)] = true;
+  set[kAcuteAccent] = true;
+  return set;
+}
+constexpr ByteSet kTranslated = translatedBytes();
+
 // The bytes that go to the page as they are, with the highlighter or without: every byte but
-// the ones the byte table below translates, the double quote and the line feed, and those the
-// highlighter may want.
+// the translated ones, the double quote, the line feed and those the highlighter may want.
 ByteSet plainBytes(const SyntaxHighlighter* highlighter) {
   ByteSet plain{};
   for (std::size_t i = 0; i < plain.size(); ++i) {
     auto byte = static_cast<unsigned char>(i);
-    plain[i] = byte != '\t' && byte != '&' && byte != '<' && byte != '>' && byte != kAcuteAccent &&
-               byte != '"' && byte != '\n' && !(highlighter && SyntaxHighlighter::handles(byte));
+    plain[i] = !kTranslated[byte] && byte != '"' && byte != '\n' &&
+               !(highlighter && SyntaxHighlighter::handles(byte));
   }
   return plain;
 }
@@ -60,6 +69,16 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
     int c = cursor.take();
     if (c == LineCursor::kEndOfLine) break;
     auto byte = static_cast<unsigned char>(c);
+    if (!kTranslated[byte]) {
+      ++column;
+      if (highlighter && highlighter->handleByte(byte, cursor, page, column)) continue;
+      if (byte == '"') {
+        put(page, "&quot;");
+      } else {
+        page.sputc(static_cast<char>(byte));
+      }
+      continue;
+    }
     switch (byte) {
       case '\t': {
         std::uint64_t blanks = kTabStop - column % kTabStop;
@@ -76,18 +95,9 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
       case '>':
         put(page, "&gt;");
         break;
-      case kAcuteAccent:
+      default:  // kAcuteAccent
         put(page, "&acute;");
         break;
-      default:
-        ++column;
-        if (highlighter && highlighter->handleByte(byte, cursor, page, column)) continue;
-        if (byte == '"') {
-          put(page, "&quot;");
-        } else {
-          page.sputc(static_cast<char>(byte));
-        }
-        continue;
     }
     ++column;
   }
@@ -110,13 +120,14 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
   put(out, "\">\n<pre>");
 
   const ByteSet plain = plainBytes(highlighter);
+  const std::string numberStart = "<font color=\"" + settings.textColor + "\">";
   SourceReader reader(in);
   while (!reader.atEnd()) {
     std::uint64_t lineNumber = ++stats.lineCount;
     LineCursor cursor(reader);
     if (cursor.take() != LineCursor::kEndOfLine) {
       cursor.giveBack();
-      if (settings.showLineNumbers) putLineNumber(out, settings, lineNumber);
+      if (settings.showLineNumbers) putLineNumber(out, numberStart, lineNumber);
     }
     if (highlighter) highlighter->beginLine();
     std::uint64_t column = convertLine(cursor, out, highlighter, plain);
