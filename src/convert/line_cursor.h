@@ -80,8 +80,9 @@ class LineCursor {
 
   // Takes the bytes from the cursor on that are in accepted, as far as the block read so far
   // holds them, and gives them as one run. accepted must not hold the line feed. An empty run
-  // means the next byte is not accepted or the line has ended; a run that is not empty may
-  // be followed by more accepted bytes from the next block.
+  // means the next byte is not accepted or the line has ended; after a run that ends at the
+  // block's end (atBlockEnd), more accepted bytes may follow from the next block. The run
+  // lies in the block: it stays valid only until the next take or takeWhile.
   std::string_view takeWhile(const ByteSet& accepted) {
     if (ended_ || (source_.next_ == source_.end_ && !source_.refill())) return {};
     const char* begin = source_.next_;
@@ -91,6 +92,10 @@ class LineCursor {
     source_.next_ = p;
     return {begin, static_cast<std::size_t>(p - begin)};
   }
+
+  // True when the cursor is at the end of the block read so far and the line may go on in
+  // the next block.
+  bool atBlockEnd() const { return !ended_ && source_.next_ == source_.end_; }
 
  private:
   SourceReader& source_;

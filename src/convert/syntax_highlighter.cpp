@@ -16,6 +16,13 @@ constexpr ByteSet wordBytes() {
 }
 constexpr ByteSet kWordBytes = wordBytes();
 
+constexpr ByteSet wordStartBytes() {
+  ByteSet set{};
+  for (int c = 0; c < 256; ++c) set[static_cast<std::size_t>(c)] = isLetter(c) || c == '_';
+  return set;
+}
+constexpr ByteSet kWordStartBytes = wordStartBytes();
+
 void put(std::streambuf& page, std::string_view text) {
   page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
 }
@@ -68,6 +75,10 @@ void SyntaxHighlighter::endLine(std::streambuf& page) {
 
 bool SyntaxHighlighter::handleByte(unsigned char byte, LineCursor& cursor, std::streambuf& page,
                                    std::uint64_t& column) {
+  if (kWordStartBytes[byte]) {  // the commonest case first
+    word(cursor, page, column);
+    return true;
+  }
   switch (byte) {
     case '"':
       doubleQuote(page);
@@ -82,10 +93,6 @@ bool SyntaxHighlighter::handleByte(unsigned char byte, LineCursor& cursor, std::
       star(cursor, page, column);
       return true;
     default:
-      if (isLetter(byte) || byte == '_') {
-        word(byte, cursor, page, column);
-        return true;
-      }
       return false;
   }
 }
@@ -157,16 +164,21 @@ void SyntaxHighlighter::star(LineCursor& cursor, std::streambuf& page, std::uint
   }
 }
 
-// A word is collected only while it could still match a key; a longer one is written out as
-// it comes, so a word of any length needs no more memory than the longest key.
-void SyntaxHighlighter::word(unsigned char first, LineCursor& cursor, std::streambuf& page,
-                             std::uint64_t& column) {
-  word_.assign(1, static_cast<char>(first));
-  bool tooLong = word_.size() > longestKeyword_;
-  if (tooLong) put(page, word_);
-  std::string_view run;
-  while (!(run = cursor.takeWhile(kWordBytes)).empty()) {
-    column += run.size();
+// A word nearly always lies whole in the cursor's block and is looked up where it lies. One
+// that runs on over the block's end is collected only while it could still match a key; a
+// longer one is written out as it comes, so a word of any length needs no more memory than the
+// longest key.
+void SyntaxHighlighter::word(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
+  cursor.giveBack();  // the word's first byte, so that the whole word is taken as one run
+  std::string_view run = cursor.takeWhile(kWordBytes);
+  column += run.size() - 1;  // the writer has counted the first byte
+  if (!cursor.atBlockEnd()) {
+    putWord(page, run);
+    return;
+  }
+  word_.clear();
+  bool tooLong = false;
+  do {
     if (!tooLong && word_.size() + run.size() > longestKeyword_) {
       tooLong = true;
       put(page, word_);
@@ -176,10 +188,17 @@ void SyntaxHighlighter::word(unsigned char first, LineCursor& cursor, std::strea
     } else {
       word_.append(run);
     }
-  }
-  if (tooLong) return;
-  const Keyword* keyword = inCode() ? findKeyword(word_) : nullptr;
-  put(page, keyword ? keyword->markup : word_);
+    run = cursor.takeWhile(kWordBytes);
+    column += run.size();
+  } while (!run.empty());
+  if (!tooLong) putWord(page, word_);
+}
+
+// A word in the table is coloured in code; elsewhere every word is plain text.
+void SyntaxHighlighter::putWord(std::streambuf& page, std::string_view word) {
+  const Keyword* keyword =
+      inCode() && word.size() <= longestKeyword_ ? findKeyword(word) : nullptr;
+  put(page, keyword ? std::string_view(keyword->markup) : word);
 }
 
 }  // namespace javapage

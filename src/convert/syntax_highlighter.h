@@ -44,7 +44,8 @@ class SyntaxHighlighter {
   void backslash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
   void slash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
   void star(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
-  void word(unsigned char first, LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
+  void word(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
+  void putWord(std::streambuf& page, std::string_view word);
   void openFont(std::streambuf& page, const std::string& color);
 
   // A word of the keyword table and what the page shows for it in code: the word inside a
