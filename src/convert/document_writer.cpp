@@ -43,25 +43,34 @@ constexpr ByteSet translatedBytes() {
 }
 constexpr ByteSet kTranslated = translatedBytes();
 
-// The bytes that go to the page as they are, with the highlighter or without: every byte but
-// the translated ones, the double quote, the line feed and those the highlighter may want.
-ByteSet plainBytes(const SyntaxHighlighter* highlighter) {
-  ByteSet plain{};
-  for (std::size_t i = 0; i < plain.size(); ++i) {
+// The bytes that go to the page as they are, in code and in a string or comment: every byte
+// but the translated ones, the double quote, the line feed and those the highlighter may
+// want there.
+struct PlainBytes {
+  ByteSet inCode{};
+  ByteSet inText{};
+};
+
+PlainBytes plainBytes(const SyntaxHighlighter* highlighter) {
+  PlainBytes plain;
+  for (std::size_t i = 0; i < plain.inCode.size(); ++i) {
     auto byte = static_cast<unsigned char>(i);
-    plain[i] = !kTranslated[byte] && byte != '"' && byte != '\n' &&
-               !(highlighter && SyntaxHighlighter::handles(byte));
+    bool writtenAsItIs = !kTranslated[byte] && byte != '"' && byte != '\n';
+    plain.inCode[i] = writtenAsItIs && !(highlighter && SyntaxHighlighter::handles(byte));
+    plain.inText[i] = writtenAsItIs && !(highlighter && SyntaxHighlighter::handlesInText(byte));
   }
   return plain;
 }
 
 // Writes one source line and returns its width in columns. Runs of plain bytes, which neither
-// this table nor the highlighter changes, are copied at once.
+// this table nor the highlighter changes, are copied at once; in a string or comment, where
+// the highlighter leaves words alone, the runs take in the words.
 std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
-                          SyntaxHighlighter* highlighter, const ByteSet& plain) {
+                          SyntaxHighlighter* highlighter, const PlainBytes& plain) {
   std::uint64_t column = 0;
   for (;;) {
-    std::string_view run = cursor.takeWhile(plain);
+    bool inText = highlighter && !highlighter->inCode();
+    std::string_view run = cursor.takeWhile(inText ? plain.inText : plain.inCode);
     if (!run.empty()) {
       put(page, run);
       column += run.size();
@@ -119,7 +128,7 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
   put(out, settings.textColor);
   put(out, "\">\n<pre>");
 
-  const ByteSet plain = plainBytes(highlighter);
+  const PlainBytes plain = plainBytes(highlighter);
   const std::string numberStart = "<font color=\"" + settings.textColor + "\">";
   SourceReader reader(in);
   while (!reader.atEnd()) {

@@ -22,9 +22,19 @@ class SyntaxHighlighter {
   // True for the bytes handleByte takes care of: the double quote, backslash, slash, star,
   // letters and underscore. Every other byte it declines, whatever the state.
   static bool handles(unsigned char byte) {
-    return byte == '"' || byte == '\\' || byte == '/' || byte == '*' || byte == '_' ||
-           (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    return handlesInText(byte) || byte == '_' || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= 'a' && byte <= 'z');
   }
+
+  // True for the bytes that handleByte, in a string or a comment, writes as anything but
+  // themselves or lets take further bytes: the double quote, backslash, slash and star.
+  // There a word is plain text, written as it stands.
+  static bool handlesInText(unsigned char byte) {
+    return byte == '"' || byte == '\\' || byte == '/' || byte == '*';
+  }
+
+  // False inside a string or a comment.
+  bool inCode() const { return !inString_ && !inComment_; }
 
   // Starts a line: a string or line comment never continues from the line before.
   void beginLine();
@@ -39,7 +49,6 @@ class SyntaxHighlighter {
   void endLine(std::streambuf& page);
 
  private:
-  bool inCode() const { return !inString_ && !inComment_; }
   void doubleQuote(std::streambuf& page);
   void backslash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
   void slash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
