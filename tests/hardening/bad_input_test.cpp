@@ -171,8 +171,6 @@ TEST_P(BadInput, Run) {
   check(c);
 }
 
-const std::string kLinkNeeded = "needs a symbolic link";
-
 // Names that reach the source or the page in unusual ways, or cannot reach any file.
 INSTANTIATE_TEST_SUITE_P(Names, BadInput, testing::Values(
   Case{"SourceIsTheCurrentDirectory", {{"."}}, kPause, kNoSource, 1},
@@ -181,24 +179,22 @@ INSTANTIATE_TEST_SUITE_P(Names, BadInput, testing::Values(
        kPause, kNoPage, 1},
   Case{"SourceThroughALink", {{"L.java"}, {{"A.java", "L x\n"}}, {}, {{"L.java", "A.java"}}},
        completedFor("L.html", "L.java", "L x\n"), "", 0,
-       {{"L.html", page("L.html", "<font color=\"purple\">L</font> x")}}, kPlainKeywords,
-       kLinkNeeded},
+       {{"L.html", page("L.html", "<font color=\"purple\">L</font> x")}}},
   Case{"SourceLinkWithItsTargetAsPage",
        {{"L.java", "A.java"}, {{"A.java", "x\n"}}, {}, {{"L.java", "A.java"}}}, kPause,
-       kSameFile, 1, {}, kPlainKeywords, kLinkNeeded},
+       kSameFile, 1},
   Case{"PageThroughALinkedDirectory",
-       {{"A.java", "d/A.java"}, {{"A.java", "x\n"}}, {}, {{"d", "."}}}, kPause, kSameFile, 1,
-       {}, kPlainKeywords, kLinkNeeded},
+       {{"A.java", "d/A.java"}, {{"A.java", "x\n"}}, {}, {{"d", "."}}}, kPause, kSameFile, 1},
   Case{"DotSlashSourceWithThePlainNameAsPage", {{"./A.java", "A.java"}, {{"A.java", "x\n"}}},
        kPause, kSameFile, 1},
   // The page takes the name up to the last dot, "./A", which has a dot and so no extension.
   Case{"DotSlashSourceAlone", {{"./A.java"}, {{"A.java", "A x\n"}}},
        completedFor("./A", "./A.java", "A x\n"), "", 0, {{"A", page("./A", "A x")}}},
   Case{"DanglingLinkAsSource", {{"L.java"}, {}, {}, {{"L.java", "gone.java"}}}, kPause,
-       kNoSource, 1, {}, kPlainKeywords, kLinkNeeded},
+       kNoSource, 1},
   Case{"PageIsALinkToADirectory",
        {{"A.java", "out.html"}, {{"A.java", "x\n"}}, {"d"}, {{"out.html", "d"}}}, kPause,
-       kNoPage, 1, {}, kPlainKeywords, kLinkNeeded}
+       kNoPage, 1}
 ), caseName<Case>);
 
 // Console input that ends early, holds odd bytes or never ends its line.
