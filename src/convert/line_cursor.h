@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 #include <string_view>
-#include <vector>
 
 namespace javapage {
 
@@ -21,7 +21,9 @@ class SourceReader {
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   explicit SourceReader(std::streambuf& source, std::size_t blockSize = kBlockSize)
-      : source_(source), block_((blockSize > 0 ? blockSize : 1) + 1) {}
+      : source_(source),
+        blockSize_(blockSize > 0 ? blockSize : 1),
+        block_(std::make_unique_for_overwrite<char[]>(blockSize_ + 1)) {}
   SourceReader(const SourceReader&) = delete;
   SourceReader& operator=(const SourceReader&) = delete;
 
@@ -34,17 +36,17 @@ class SourceReader {
   // Reads the next block; false when nothing more can be read. A line feed is put after the
   // block's last byte, so that a scan for the line's end needs no check for the block's end.
   bool refill() {
-    std::streamsize n =
-        source_.sgetn(block_.data(), static_cast<std::streamsize>(block_.size() - 1));
-    char* end = block_.data() + (n > 0 ? n : 0);
+    std::streamsize n = source_.sgetn(block_.get(), static_cast<std::streamsize>(blockSize_));
+    char* end = block_.get() + (n > 0 ? n : 0);
     *end = '\n';
-    next_ = block_.data();
+    next_ = block_.get();
     end_ = end;
     return n > 0;
   }
 
   std::streambuf& source_;
-  std::vector<char> block_;     // the bytes read and the line feed after them
+  std::size_t blockSize_;
+  std::unique_ptr<char[]> block_;  // the bytes read and the line feed after them
   const char* next_ = nullptr;  // the first byte not yet taken
   const char* end_ = nullptr;
 };

@@ -4,11 +4,26 @@
 
 #include <cstddef>
 #include <streambuf>
-#include <vector>
+#include <memory>
 
 namespace javapage {
 
 inline constexpr std::size_t kTextBufferSize = std::size_t{64} * 1024;
+
+// A fixed number of bytes that are not cleared when they are made. The operating system gives
+// a page of memory only when it is first written, so room a buffer never uses costs nothing;
+// a std::vector would clear, and so touch, all of it.
+class RawBytes {
+ public:
+  explicit RawBytes(std::size_t size)
+      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+  char* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
 
 // Reads text: drops a carriage return that directly precedes a line feed, keeps every other
 // carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the
@@ -30,7 +45,7 @@ class TextReadBuf : public std::streambuf {
   int fd_ = -1;
   bool ended_ = true;
   bool pendingCr_ = false;  // a carriage return whose next byte is not read yet
-  std::vector<char> buffer_;
+  RawBytes buffer_;
 };
 
 // Writes text: each line feed goes out as a carriage return and a line feed. After a failed
@@ -57,8 +72,8 @@ class TextWriteBuf : public std::streambuf {
 
   int fd_ = -1;
   bool failed_ = false;
-  std::vector<char> buffer_;
-  std::vector<char> translated_;  // twice the buffer: room for a CR before every LF
+  RawBytes buffer_;
+  RawBytes translated_;  // twice the buffer: room for a CR before every LF
 };
 
 }  // namespace javapage
