@@ -7,8 +7,10 @@
 // - the colour names reach the page verbatim;
 // - an LF copy and a CR LF copy of the source give the same page.
 //
-// Input: one byte of options, two bytes (little-endian) giving the length of the keyword
-// text, the keyword text, then the source bytes.
+// Input: one byte of options, one byte giving the most bytes a read of the source may give
+// (0 for no limit), two bytes (little-endian) giving the length of the keyword text, the
+// keyword text, then the source bytes. The limit puts the end of the writer's block at any
+// place of a line, which sources of a few kilobytes would otherwise never reach.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,24 @@ struct Options {
         addClassName((bits & 0x40) != 0) {}
 };
 
+// Gives at most limit bytes a read, so that whoever reads in blocks gets short ones.
+class ShortReads : public std::streambuf {
+ public:
+  ShortReads(std::streambuf& source, std::size_t limit)
+      : source_(source), limit_(static_cast<std::streamsize>(limit)) {}
+
+ protected:
+  int_type underflow() override { return source_.sgetc(); }
+  int_type uflow() override { return source_.sbumpc(); }
+  std::streamsize xsgetn(char* data, std::streamsize count) override {
+    return source_.sgetn(data, limit_ > 0 ? std::min(count, limit_) : count);
+  }
+
+ private:
+  std::streambuf& source_;
+  std::streamsize limit_;
+};
+
 struct Run {
   std::string page;
   ConversionStats stats;
@@ -65,13 +85,16 @@ bool sameFigures(const ConversionStats& stats, const model::Figures& figures) {
   return true;
 }
 
-// The source read through the text layer from a file holding bytes; the page in memory.
+// The source read through the text layer from a file holding bytes, in reads of at most
+// readLimit bytes (0: any number); the page in memory.
 Run convertFile(fuzzing::MemoryFile& file, std::string_view bytes, std::size_t bufferSize,
-                const HighlightSettings& settings, const KeywordTable* keywords) {
+                std::size_t readLimit, const HighlightSettings& settings,
+                const KeywordTable* keywords) {
   file.reset(bytes);
   TextReadBuf buffer(bufferSize);
   buffer.attach(file.fd());
-  std::istream source(&buffer);
+  ShortReads reads(buffer, readLimit);
+  std::istream source(&reads);
   std::ostringstream page;
   Run run;
   if (keywords) {
@@ -149,14 +172,15 @@ struct SafeColors {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace javapage;
-  if (size < 3) return 0;
+  if (size < 4) return 0;
   static fuzzing::MemoryFile sourceFile;
   static fuzzing::MemoryFile pageFile;
   const Options options(data[0]);
-  std::size_t keywordSize = std::min(static_cast<std::size_t>(data[1] | data[2] << 8), size - 3);
-  std::string keywordText(reinterpret_cast<const char*>(data) + 3, keywordSize);
-  std::string_view bytes(reinterpret_cast<const char*>(data) + 3 + keywordSize,
-                         size - 3 - keywordSize);
+  const std::size_t readLimit = data[1];
+  std::size_t keywordSize = std::min(static_cast<std::size_t>(data[2] | data[3] << 8), size - 4);
+  std::string keywordText(reinterpret_cast<const char*>(data) + 4, keywordSize);
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 4 + keywordSize,
+                         size - 4 - keywordSize);
 
   KeywordTable keywords;
   HighlightSettings settings;
@@ -174,9 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pageFile.reset("");
     TextReadBuf in(options.readBufferSize);
     in.attach(sourceFile.fd());
+    ShortReads reads(in, readLimit);
     TextWriteBuf out(options.writeBufferSize);
     out.attach(pageFile.fd());
-    std::istream source(&in);
+    std::istream source(&reads);
     std::ostream page(&out);
     SyntaxHighlighter highlighter(keywords, settings);
     writePage(source, page, kTitle, settings, real.stats, &highlighter);
@@ -190,11 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   model::Frame frame{kTitle, safe.settings.backgroundColor, safe.settings.textColor,
                      safe.settings.showLineNumbers};
 
-  Run plain = convertFile(sourceFile, bytes, options.readBufferSize, safe.settings, nullptr);
+  Run plain =
+      convertFile(sourceFile, bytes, options.readBufferSize, readLimit, safe.settings, nullptr);
   FUZZ_CHECK(sameFigures(plain.stats, figures));
   FUZZ_CHECK(plain.page == model::plainPage(text, frame));
 
-  Run coloured = convertFile(sourceFile, bytes, kTextBufferSize, safe.settings, &safe.keywords);
+  // Whole blocks here: the real run, held against this one below, had short ones.
+  Run coloured =
+      convertFile(sourceFile, bytes, kTextBufferSize, 0, safe.settings, &safe.keywords);
   FUZZ_CHECK(sameFigures(coloured.stats, figures));
   const std::string head = model::pageHead(frame);
   FUZZ_CHECK(coloured.page.starts_with(head) && coloured.page.ends_with(model::kPageTail));
@@ -215,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(real.page == model::crlf(model::pageHead(realFrame) +
                                       safe.restore(coloured.page.substr(head.size()))));
 
-  Run crlfCopy = convertFile(sourceFile, model::crlf(text), options.readBufferSize,
+  Run crlfCopy = convertFile(sourceFile, model::crlf(text), options.readBufferSize, readLimit,
                              safe.settings, &safe.keywords);
   FUZZ_CHECK(crlfCopy.page == coloured.page);
   FUZZ_CHECK(sameFigures(crlfCopy.stats, figures));
