@@ -116,14 +116,14 @@ int main(int argc, char** argv) {
     }
   }
   if (sourcePaths.empty()) {
-    std::fprintf(stderr, "usage: %s [--keywords=FILE] [benchmark flags] SOURCE.java...\n",
+    (void)std::fprintf(stderr, "usage: %s [--keywords=FILE] [benchmark flags] SOURCE.java...\n",
                  argv[0]);
     return 2;
   }
 
   std::ifstream keywordFile(keywordPath, std::ios::binary);
   if (!keywordFile) {
-    std::fprintf(stderr, "cannot read %s\n", keywordPath.c_str());
+    (void)std::fprintf(stderr, "cannot read %s\n", keywordPath.c_str());
     return 2;
   }
   static KeywordTable loaded;
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     auto source = std::make_unique<Source>();
     source->name = std::filesystem::path(path).stem().string();
     if (!readWhole(path, source->text)) {
-      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      (void)std::fprintf(stderr, "cannot read %s\n", path.c_str());
       return 2;
     }
     const Source& s = *source;

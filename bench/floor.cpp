@@ -16,24 +16,24 @@
 int main(int argc, char** argv) {
   namespace os = javapage::os;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SOURCE PAGE\n", argv[0]);
+    (void)std::fprintf(stderr, "usage: %s SOURCE PAGE\n", argv[0]);
     return 2;
   }
   int source = os::openForReading(argv[1]);
   if (source == os::kNoFile) {
-    std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    (void)std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
   int page = os::openForWriting(argv[2]);
   if (page == os::kNoFile) {
-    std::fprintf(stderr, "cannot create %s\n", argv[2]);
+    (void)std::fprintf(stderr, "cannot create %s\n", argv[2]);
     return 1;
   }
 
-  std::vector<char> buffer(64 * 1024);
+  std::vector<char> buffer(std::size_t{64} * 1024);
   std::string line;
   bool ok = true;
-  long n;
+  long n = 0;
   while (ok && (n = os::readSome(source, buffer.data(), buffer.size())) > 0) {
     const char* in = buffer.data();
     const char* const end = in + n;

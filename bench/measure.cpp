@@ -20,7 +20,7 @@ extern char** environ;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s COMMAND [ARGUMENT...]\n", argv[0]);
+    (void)std::fprintf(stderr, "usage: %s COMMAND [ARGUMENT...]\n", argv[0]);
     return 2;
   }
   posix_spawn_file_actions_t actions;
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   timespec start{};
   timespec end{};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  pid_t pid;
+  pid_t pid = 0;
   if (posix_spawnp(&pid, argv[1], &actions, nullptr, argv + 1, environ) != 0) {
     std::perror(argv[1]);
     return 2;
