@@ -52,7 +52,10 @@ SyntaxHighlighter::SyntaxHighlighter(const KeywordTable& keywords,
     if (word.empty()) continue;
     std::size_t slot = hashWord(word) & slotMask_;
     while (!keywordSlots_[slot].word.empty()) slot = (slot + 1) & slotMask_;
-    keywordSlots_[slot] = {word, "<font color=\"" + color + "\">" + word + "</font>"};
+    Keyword& keyword = keywordSlots_[slot];
+    keyword.word = word;
+    keyword.markup.append("<font color=\"").append(color).append("\">");
+    keyword.markup.append(word).append("</font>");
   }
 }
 
