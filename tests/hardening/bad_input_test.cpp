@@ -5,7 +5,7 @@
 // and create no file it should not.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <cstdint>
