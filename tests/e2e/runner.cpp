@@ -93,7 +93,8 @@ Outcome runProgram(const Setup& setup) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
     outcome.entries.push_back(name);
-    if (entry.is_regular_file() && !entry.is_symlink()) {
+    // A link is never read through: it may loop or lead out of the directory.
+    if (!entry.is_symlink() && entry.is_regular_file()) {
       outcome.files.push_back({name, readFile(entry.path())});
     }
   }
