@@ -15,4 +15,4 @@ command -v chromium >/dev/null 2>&1 ||
   skip "playwright-core is not installed; 'bash tests/browser/setup.sh' runs npm ci in tests/browser"
 
 export JAVAPAGE_PROGRAM="${1:?usage: run.sh path/to/javapage}"
-exec node --test --test-reporter=spec "$here/browser.test.mjs"
+exec node --test "$here/browser.test.mjs"

@@ -2,18 +2,10 @@
 // exit code and files out, compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
-
-#include "runner.h"
+#include "case_table.h"
 
 namespace javapage::e2e {
 namespace {
-
-// No keyword groups: only the class name, strings and comments get colour.
-const std::string kPlainKeywords =
-    "0\ncomment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
-    "linenumbers: no\n";
 
 // A keyword file as a user writes it, with line numbers on.
 const std::string kNumberedKeywords =
@@ -25,17 +17,7 @@ const std::string kNumberedKeywords =
     "comment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
     "linenumbers: yes\n";
 
-const std::string kPause = "Press Enter to exit program...";
-const std::string kPrompts = "Enter the .java file name: Enter the .html file name: ";
 const std::string kShortLines = "All lines had 74 or fewer characters.\n";
-
-// The page as the file holds it, around the converted lines (given without their last line
-// feed).
-std::string page(const std::string& title, const std::string& lines) {
-  return crlf("<html>\n<head>\n<title>" + title +
-              "</title>\n</head>\n<body bgcolor = \"white\" text = \"black\">\n<pre>" + lines +
-              (lines.empty() ? "" : "\n") + "\n</pre>\n</body>\n</html>");
-}
 
 // Standard output of a successful run.
 std::string completed(const std::string& pageName, const std::string& sourceName,
@@ -48,68 +30,9 @@ std::string completed(const std::string& pageName, const std::string& sourceName
          kPause;
 }
 
-// Standard error of a run that ends with the driver's closing line.
-std::string problem(const std::string& line) {
-  return crlf(line + "There was a problem. Closing program.\n");
-}
-
-const std::string kNoSource = problem("The .java file could not be opened.\n");
-const std::string kNoPage = problem("The .html file could not be opened.\n");
-const std::string kSameFile = problem("The .html file is the same as the .java file.\n");
-const std::string kNoKeywords = crlf("Could not open the key words file (keyWords.txt)\n");
-
-struct Case {
-  std::string name;
-  Setup setup;
-  std::string out;
-  std::string err;
-  int exitCode = 0;
-  std::vector<File> written;       // files the run must leave, besides the untouched inputs
-  std::string keywords = kPlainKeywords;  // keyWords.txt; empty for none
-  std::string linuxOnly;           // why the case cannot run on Windows
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-std::string topLevel(const std::string& name) { return name.substr(0, name.find('/')); }
-
-void check(const Case& c) {
-  Setup setup = c.setup;
-  if (!c.keywords.empty()) setup.files.push_back({"keyWords.txt", c.keywords});
-  Outcome outcome = runProgram(setup);
-
-  EXPECT_EQ(outcome.out, c.out) << "standard output";
-  EXPECT_EQ(outcome.err, c.err) << "standard error";
-  EXPECT_EQ(outcome.exitCode, c.exitCode) << "exit code";
-
-  std::set<std::string> expected;
-  for (const File& file : c.written) {
-    expected.insert(topLevel(file.name));
-    EXPECT_EQ(fileIn(outcome, file.name), file.bytes) << file.name;
-  }
-  for (const File& file : setup.files) {
-    expected.insert(topLevel(file.name));
-    bool rewritten = std::any_of(c.written.begin(), c.written.end(),
-                                 [&](const File& w) { return w.name == file.name; });
-    if (!rewritten && topLevel(file.name) == file.name) {
-      EXPECT_EQ(fileIn(outcome, file.name), file.bytes) << file.name << " must stay unchanged";
-    }
-  }
-  for (const std::string& dir : setup.directories) expected.insert(topLevel(dir));
-  for (const Link& link : setup.links) expected.insert(link.name);
-  EXPECT_EQ(std::set<std::string>(outcome.entries.begin(), outcome.entries.end()), expected)
-      << "the files in the directory afterwards";
-}
-
 class Conversation : public testing::TestWithParam<Case> {};
 
-TEST_P(Conversation, Run) {
-  const Case& c = GetParam();
-  if (programUnderTest().windows && !c.linuxOnly.empty()) GTEST_SKIP() << c.linuxOnly;
-  check(c);
-}
-
-std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+TEST_P(Conversation, Run) { check(GetParam()); }
 
 // Which files a run uses, from the arguments or the prompts.
 INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
@@ -161,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
   Case{"PromptsCrLfInput", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "Shapes\r\nout\r\n"},
        kPrompts + completed("out.html", "Shapes.java", "1", "1"), "", 0,
        {{"out.html", page("out.html", "x")}}}
-), caseName);
+), caseName<Case>);
 
 // Files that cannot be used, and the user's files that must survive that.
 INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
@@ -184,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
        "", 1, {}, ""},
   Case{"KeywordFileIsADirectory", {{"A.java"}, {{"A.java", "x\n"}}, {"keyWords.txt"}}, kPause,
        kNoKeywords, 1, {}, ""}
-), caseName);
+), caseName<Case>);
 
 // How the source's bytes reach the page and the summary.
 INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
@@ -225,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
                                   "<font color=\"maroon\">&quot;q&quot;</font>")}}},
   Case{"TitleIsNotEscaped", {{"A.java", "a&b.html"}, {{"A.java", "x\n"}}},
        completed("a&b.html", "A.java", "1", "1"), "", 0, {{"a&b.html", page("a&b.html", "x")}}}
-), caseName);
+), caseName<Case>);
 
 const std::string kDemo =
     "public class Demo {\n"
@@ -262,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
        {{"Demo.html", page("Demo.html", "class <font color=\"purple\">Demo</font>")}},
        "two\n1 blue class END\ncomment: a text: b background: c string: d classname: red "
        "linenumbers: yes\n"}
-), caseName);
+), caseName<Case>);
 
 }  // namespace
 }  // namespace javapage::e2e

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/runner.h"
+#include "../e2e/case_table.h"
 #include "large_files.h"
 #include "page_model.h"
 
@@ -32,26 +32,16 @@ using hardening::Pieces;
 
 constexpr std::size_t kMiB = 1 << 20;
 
-// No keyword groups: only the class name, strings and comments get colour.
-const std::string kPlainKeywords =
-    "0\ncomment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
-    "linenumbers: no\n";
 const std::string kSettingsWithNumbers =
     "\ncomment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
     "linenumbers: yes\n";
 
-const std::string kPause = "Press Enter to exit program...";
-const std::string kPrompts = "Enter the .java file name: Enter the .html file name: ";
 
-std::string problem(const std::string& line) {
-  return crlf(line + "There was a problem. Closing program.\n");
-}
-const std::string kNoSource = problem("The .java file could not be opened.\n");
-const std::string kNoPage = problem("The .html file could not be opened.\n");
-const std::string kSameFile = problem("The .html file is the same as the .java file.\n");
+using e2e::page;
 
-// The page as the file holds it, around the converted lines (given without their last LF).
-std::string page(const std::string& title, const std::string& lines, model::Frame frame = {}) {
+// The page as the file holds it in the colours of frame, around the converted lines (given
+// without their last line feed).
+std::string page(const std::string& title, const std::string& lines, model::Frame frame) {
   frame.title = title;
   return crlf(model::pageHead(frame) + lines + (lines.empty() ? "" : "\n") + model::kPageTail);
 }
@@ -93,83 +83,9 @@ std::string randomBytes(std::size_t size, std::uint32_t seed) {
   return bytes;
 }
 
-struct Case {
-  std::string name;
-  Setup setup;
-  std::string out;
-  std::string err;
-  int exitCode = 0;
-  std::vector<File> written;  // files the run must leave, besides the untouched inputs
-  std::string keywords = kPlainKeywords;  // keyWords.txt; empty for none
-  std::string linuxOnly;                  // why the case cannot run on Windows
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-template <class Row>
-std::string caseName(const testing::TestParamInfo<Row>& row) {
-  return row.param.name;
-}
-
-std::string topLevel(const std::string& name) { return name.substr(0, name.find('/')); }
-
-Setup withKeywords(const Case& c) {
-  Setup setup = c.setup;
-  if (!c.keywords.empty()) setup.files.push_back({"keyWords.txt", c.keywords});
-  return setup;
-}
-
-// The names the directory holds after a run: what the case set up and what it wrote.
-std::set<std::string> expectedEntries(const Setup& setup, const std::vector<File>& written) {
-  std::set<std::string> names;
-  for (const File& file : setup.files) names.insert(topLevel(file.name));
-  for (const File& file : written) names.insert(topLevel(file.name));
-  for (const std::string& dir : setup.directories) names.insert(topLevel(dir));
-  for (const Link& link : setup.links) names.insert(link.name);
-  return names;
-}
-
-void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
-                           const Outcome& outcome) {
-  for (const File& file : setup.files) {
-    bool rewritten = std::any_of(written.begin(), written.end(),
-                                 [&](const File& w) { return w.name == file.name; });
-    if (!rewritten && topLevel(file.name) == file.name) {
-      EXPECT_TRUE(fileIn(outcome, file.name) == file.bytes) << file.name << " must stay unchanged";
-    }
-  }
-  EXPECT_EQ(std::set<std::string>(outcome.entries.begin(), outcome.entries.end()),
-            expectedEntries(setup, written))
-      << "the files in the directory afterwards";
-}
-
-void check(const Case& c) {
-  Setup setup = withKeywords(c);
-  Outcome outcome = runProgram(setup);
-  // Large outputs are compared without printing them whole.
-  auto shown = [](const std::string& text) {
-    return text.size() < 2000 ? text : text.substr(0, 1000) + "..." + text.substr(text.size() - 1000);
-  };
-  EXPECT_TRUE(outcome.out == c.out) << "standard output:\n" << shown(outcome.out)
-                                    << "\nexpected:\n" << shown(c.out);
-  EXPECT_EQ(outcome.err, c.err) << "standard error";
-  EXPECT_EQ(outcome.exitCode, c.exitCode) << "exit code";
-  for (const File& file : c.written) {
-    auto actual = fileIn(outcome, file.name);
-    EXPECT_TRUE(actual == file.bytes)
-        << file.name << ":\n" << (actual ? shown(*actual) : "(missing)") << "\nexpected:\n"
-        << shown(file.bytes);
-  }
-  expectInputsUnchanged(setup, c.written, outcome);
-}
-
 class BadInput : public testing::TestWithParam<Case> {};
 
-TEST_P(BadInput, Run) {
-  const Case& c = GetParam();
-  if (programUnderTest().windows && !c.linuxOnly.empty()) GTEST_SKIP() << c.linuxOnly;
-  check(c);
-}
+TEST_P(BadInput, Run) { check(GetParam()); }
 
 // Names that reach the source or the page in unusual ways, or cannot reach any file.
 INSTANTIATE_TEST_SUITE_P(Names, BadInput, testing::Values(

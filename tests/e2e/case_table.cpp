@@ -1,0 +1,67 @@
+#include "case_table.h"
+
+#include <algorithm>
+#include <set>
+
+namespace javapage::e2e {
+
+std::string page(const std::string& title, const std::string& lines) {
+  return crlf("<html>\n<head>\n<title>" + title +
+              "</title>\n</head>\n<body bgcolor = \"white\" text = \"black\">\n<pre>" + lines +
+              (lines.empty() ? "" : "\n") + "\n</pre>\n</body>\n</html>");
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+namespace {
+
+std::string topLevel(const std::string& name) { return name.substr(0, name.find('/')); }
+
+// Large outputs are compared without printing them whole.
+std::string shown(const std::string& text) {
+  return text.size() < 2000 ? text
+                            : text.substr(0, 1000) + "..." + text.substr(text.size() - 1000);
+}
+
+}  // namespace
+
+void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
+                           const Outcome& outcome) {
+  std::set<std::string> expected;
+  for (const File& file : written) expected.insert(topLevel(file.name));
+  for (const File& file : setup.files) {
+    expected.insert(topLevel(file.name));
+    bool rewritten = std::any_of(written.begin(), written.end(),
+                                 [&](const File& w) { return w.name == file.name; });
+    if (!rewritten && topLevel(file.name) == file.name) {
+      EXPECT_TRUE(fileIn(outcome, file.name) == file.bytes) << file.name << " must stay unchanged";
+    }
+  }
+  for (const std::string& dir : setup.directories) expected.insert(topLevel(dir));
+  for (const Link& link : setup.links) expected.insert(link.name);
+  EXPECT_EQ(std::set<std::string>(outcome.entries.begin(), outcome.entries.end()), expected)
+      << "the files in the directory afterwards";
+}
+
+void check(const Case& c) {
+  if (programUnderTest().windows && !c.linuxOnly.empty()) GTEST_SKIP() << c.linuxOnly;
+  Setup setup = c.setup;
+  if (!c.keywords.empty()) setup.files.push_back({"keyWords.txt", c.keywords});
+  Outcome outcome = runProgram(setup);
+
+  EXPECT_TRUE(outcome.out == c.out) << "standard output:\n"
+                                    << shown(outcome.out) << "\nexpected:\n"
+                                    << shown(c.out);
+  EXPECT_EQ(outcome.err, c.err) << "standard error";
+  EXPECT_EQ(outcome.exitCode, c.exitCode) << "exit code";
+  for (const File& file : c.written) {
+    auto actual = fileIn(outcome, file.name);
+    EXPECT_TRUE(actual == file.bytes) << file.name << ":\n"
+                                      << (actual ? shown(*actual) : "(missing)")
+                                      << "\nexpected:\n"
+                                      << shown(file.bytes);
+  }
+  expectInputsUnchanged(setup, c.written, outcome);
+}
+
+}  // namespace javapage::e2e

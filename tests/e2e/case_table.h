@@ -1,0 +1,65 @@
+// What the end-to-end tables share: the program's fixed console texts, the page's frame, and
+// one row type checked the same way everywhere.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runner.h"
+
+namespace javapage::e2e {
+
+// Standard error of a run that ends with the driver's closing line after line.
+inline std::string problem(const std::string& line) {
+  return crlf(line + "There was a problem. Closing program.\n");
+}
+
+// Inline, so that every table defined after this header may use them while it is built.
+// No keyword groups: only the class name, strings and comments get colour.
+inline const std::string kPlainKeywords =
+    "0\ncomment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
+    "linenumbers: no\n";
+inline const std::string kPause = "Press Enter to exit program...";
+inline const std::string kPrompts = "Enter the .java file name: Enter the .html file name: ";
+inline const std::string kNoSource = problem("The .java file could not be opened.\n");
+inline const std::string kNoPage = problem("The .html file could not be opened.\n");
+inline const std::string kSameFile = problem("The .html file is the same as the .java file.\n");
+inline const std::string kNoKeywords =
+    crlf("Could not open the key words file (keyWords.txt)\n");
+
+// The page as the file holds it, in the default colours, around the converted lines (given
+// without their last line feed).
+std::string page(const std::string& title, const std::string& lines);
+
+struct Case {
+  std::string name;
+  Setup setup;
+  std::string out;
+  std::string err;
+  int exitCode = 0;
+  std::vector<File> written;              // files the run must leave, besides the inputs
+  std::string keywords = kPlainKeywords;  // keyWords.txt; empty for none
+  std::string linuxOnly;                  // why the case cannot run on Windows
+};
+
+void PrintTo(const Case& c, std::ostream* os);
+
+template <class Row>
+std::string caseName(const testing::TestParamInfo<Row>& row) {
+  return row.param.name;
+}
+
+// Checks that every file of setup but those written is unchanged after the run and that the
+// directory holds nothing else than setup and written name.
+void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
+                           const Outcome& outcome);
+
+// Runs the case and checks the console text, the exit code and the files written, that every
+// input is unchanged and that the directory holds no other file. Skips a Linux-only case when
+// the program is the Windows one.
+void check(const Case& c);
+
+}  // namespace javapage::e2e
