@@ -21,9 +21,10 @@ if command -v dpkg >/dev/null 2>&1 && ! dpkg --print-foreign-architectures | gre
 fi
 require_packages cmake make g++-mingw-w64-i686 wine wine32:i386
 
-# The end-to-end runner is part of the Linux build.
+# The end-to-end runners are part of the Linux build.
 e2e=build/ci/tests/e2e/e2e_tests
-if [ ! -x "$e2e" ]; then
+hardening=build/ci/tests/hardening/hardening_tests
+if [ ! -x "$e2e" ] || [ ! -x "$hardening" ]; then
   require_packages g++ libgtest-dev libgmock-dev
   say "building the Linux test build"
   cmake --preset ci >/dev/null
@@ -64,3 +65,5 @@ WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init </dev/null >/dev/null 2>&1
 
 say "running the end-to-end table under wine"
 "$e2e" --program="$exe" --launcher=wine --windows
+say "running the bad-input table under wine"
+"$hardening" --program="$exe" --launcher=wine --windows
