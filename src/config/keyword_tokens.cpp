@@ -41,9 +41,8 @@ bool KeywordTokens::nextInt(int& value) {
     negative = text_[position_] == '-';
     ++position_;
   }
-  const std::int64_t limit =
-      negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
-               : std::numeric_limits<int>::max();
+  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                      : std::numeric_limits<int>::max();
   std::int64_t magnitude = 0;
   bool inRange = true;
   std::size_t digits = 0;

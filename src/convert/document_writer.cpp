@@ -65,8 +65,8 @@ PlainBytes plainBytes(const SyntaxHighlighter* highlighter) {
 // Writes one source line and returns its width in columns. Runs of plain bytes, which neither
 // this table nor the highlighter changes, are copied at once; in a string or comment, where
 // the highlighter leaves words alone, the runs take in the words.
-std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page,
-                          SyntaxHighlighter* highlighter, const PlainBytes& plain) {
+std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighlighter* highlighter,
+                          const PlainBytes& plain) {
   std::uint64_t column = 0;
   for (;;) {
     bool inText = highlighter && !highlighter->inCode();

@@ -47,7 +47,7 @@ class SourceReader {
   std::streambuf& source_;
   std::size_t blockSize_;
   std::unique_ptr<char[]> block_;  // the bytes read and the line feed after them
-  const char* next_ = nullptr;  // the first byte not yet taken
+  const char* next_ = nullptr;     // the first byte not yet taken
   const char* end_ = nullptr;
 };
 

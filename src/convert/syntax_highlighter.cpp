@@ -120,8 +120,7 @@ void SyntaxHighlighter::doubleQuote(std::streambuf& page) {
 }
 
 // An escaped quote or backslash goes out raw and is consumed, in every state.
-void SyntaxHighlighter::backslash(LineCursor& cursor, std::streambuf& page,
-                                  std::uint64_t& column) {
+void SyntaxHighlighter::backslash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
   page.sputc('\\');
   int next = cursor.take();
   if (next == '"' || next == '\\') {
@@ -199,8 +198,7 @@ void SyntaxHighlighter::word(LineCursor& cursor, std::streambuf& page, std::uint
 
 // A word in the table is coloured in code; elsewhere every word is plain text.
 void SyntaxHighlighter::putWord(std::streambuf& page, std::string_view word) {
-  const Keyword* keyword =
-      inCode() && word.size() <= longestKeyword_ ? findKeyword(word) : nullptr;
+  const Keyword* keyword = inCode() && word.size() <= longestKeyword_ ? findKeyword(word) : nullptr;
   put(page, keyword ? std::string_view(keyword->markup) : word);
 }
 

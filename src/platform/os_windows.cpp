@@ -65,8 +65,9 @@ bool isSameFile(int fd, const std::string& name) {
   BY_HANDLE_FILE_INFORMATION open{};
   if (!fileIdentity(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), open)) return false;
   // Opened for no access at all: only to ask for the file's identity.
-  HANDLE named = ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE named =
+      ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   BY_HANDLE_FILE_INFORMATION other{};
   bool known = fileIdentity(named, other);
   if (named != INVALID_HANDLE_VALUE) ::CloseHandle(named);

@@ -11,7 +11,8 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 }
 
-TextReadBuf::TextReadBuf(std::size_t bufferSize) : buffer_(std::max<std::size_t>(bufferSize, 1) + 1) {
+TextReadBuf::TextReadBuf(std::size_t bufferSize)
+    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1) {
   setg(buffer_.data(), buffer_.data(), buffer_.data());
 }
 
@@ -96,7 +97,8 @@ bool TextWriteBuf::writeOut() {
   if (in == end || failed_ || fd_ < 0) return !failed_;
   char* out = translated_.data();
   while (in < end) {
-    const char* lf = static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
+    const char* lf =
+        static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
     const char* stop = lf ? lf : end;
     std::memcpy(out, in, static_cast<std::size_t>(stop - in));
     out += stop - in;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <streambuf>
 #include <memory>
+#include <streambuf>
 
 namespace javapage {
 
