@@ -5,13 +5,13 @@
 
 namespace javapage {
 
+namespace {
+
 void tieConsole(Console& console) {
   console.in.tie(&console.out);
   console.err.tie(&console.out);
   console.err.setf(std::ios::unitbuf);
 }
-
-namespace {
 
 struct SystemStreams {
   SystemStreams() {

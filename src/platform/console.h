@@ -18,7 +18,4 @@ struct Console {
 // the process ends, through a return from main or through std::exit.
 Console& systemConsole();
 
-// Gives a console of any three streams the ties described above.
-void tieConsole(Console& console);
-
 }  // namespace javapage

@@ -36,7 +36,6 @@ class TextReadBuf : public std::streambuf {
 
   // Starts reading from fd; the buffer does not own it.
   void attach(int fd);
-  int fd() const { return fd_; }
 
  protected:
   int_type underflow() override;
@@ -59,7 +58,6 @@ class TextWriteBuf : public std::streambuf {
 
   // Starts writing to fd; the buffer does not own it. Clears an earlier failure.
   void attach(int fd);
-  int fd() const { return fd_; }
   bool failed() const { return failed_; }
 
  protected:
