@@ -35,13 +35,9 @@ void putLineNumber(std::streambuf& page, std::string_view start, std::uint64_t n
 }
 
 // The bytes the writer translates itself, before the highlighter sees any byte.
-constexpr ByteSet translatedBytes() {
-  ByteSet set{};
-  for (char byte : {'\t', '&', '<', '>'}) set[static_cast<unsigned char>(byte)] = true;
-  set[kAcuteAccent] = true;
-  return set;
-}
-constexpr ByteSet kTranslated = translatedBytes();
+constexpr ByteSet kTranslated = byteSetOf([](unsigned char byte) {
+  return byte == '\t' || byte == '&' || byte == '<' || byte == '>' || byte == kAcuteAccent;
+});
 
 // The bytes that go to the page as they are, in code and in a string or comment: every byte
 // but the translated ones, the double quote, the line feed and those the highlighter may
@@ -52,14 +48,16 @@ struct PlainBytes {
 };
 
 PlainBytes plainBytes(const SyntaxHighlighter* highlighter) {
-  PlainBytes plain;
-  for (std::size_t i = 0; i < plain.inCode.size(); ++i) {
-    auto byte = static_cast<unsigned char>(i);
-    bool writtenAsItIs = !kTranslated[byte] && byte != '"' && byte != '\n';
-    plain.inCode[i] = writtenAsItIs && !(highlighter && SyntaxHighlighter::handles(byte));
-    plain.inText[i] = writtenAsItIs && !(highlighter && SyntaxHighlighter::handlesInText(byte));
-  }
-  return plain;
+  auto writtenAsItIs = [](unsigned char byte) {
+    return !kTranslated[byte] && byte != '"' && byte != '\n';
+  };
+  if (!highlighter) return {byteSetOf(writtenAsItIs), byteSetOf(writtenAsItIs)};
+  return {byteSetOf([&](unsigned char byte) {
+            return writtenAsItIs(byte) && !SyntaxHighlighter::handles(byte);
+          }),
+          byteSetOf([&](unsigned char byte) {
+            return writtenAsItIs(byte) && !SyntaxHighlighter::handlesInText(byte);
+          })};
 }
 
 // Writes one source line and returns its width in columns. Runs of plain bytes, which neither

@@ -14,6 +14,16 @@ namespace javapage {
 // A set of byte values, as a table indexed by the byte.
 using ByteSet = std::array<bool, 256>;
 
+// The set of the bytes for which contains(byte) is true.
+template <class Predicate>
+constexpr ByteSet byteSetOf(Predicate contains) {
+  ByteSet set{};
+  for (std::size_t byte = 0; byte < set.size(); ++byte) {
+    set[byte] = contains(static_cast<unsigned char>(byte));
+  }
+  return set;
+}
+
 // The source stream, one block at a time. It outlives the lines: a block usually holds the
 // end of one line and the start of the next.
 class SourceReader {

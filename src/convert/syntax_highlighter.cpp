@@ -9,19 +9,8 @@ namespace {
 constexpr bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-constexpr ByteSet wordBytes() {
-  ByteSet set{};
-  for (int c = 0; c < 256; ++c) set[static_cast<std::size_t>(c)] = isWordByte(c);
-  return set;
-}
-constexpr ByteSet kWordBytes = wordBytes();
-
-constexpr ByteSet wordStartBytes() {
-  ByteSet set{};
-  for (int c = 0; c < 256; ++c) set[static_cast<std::size_t>(c)] = isLetter(c) || c == '_';
-  return set;
-}
-constexpr ByteSet kWordStartBytes = wordStartBytes();
+constexpr ByteSet kWordBytes = byteSetOf(isWordByte);
+constexpr ByteSet kWordStartBytes = byteSetOf([](int c) { return isLetter(c) || c == '_'; });
 
 void put(std::streambuf& page, std::string_view text) {
   page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
