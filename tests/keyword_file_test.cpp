@@ -4,18 +4,12 @@
 #include <sstream>
 
 #include "config/keyword_file.h"
+#include "example_keywords.h"
 
 namespace javapage {
 namespace {
 
-const std::string kExample =
-    "! keyword groups first: a count, then per group a colour, its words and END\n"
-    "2\nblue\nabstract boolean break class else extends final\n"
-    "for if import int new public return static void while\nEND\n"
-    "red true false null END\n"
-    "! then six settings, each a label and a value\n"
-    "comment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
-    "linenumbers: yes\n";
+const std::string& kExample = testing_support::kExampleKeywords;
 
 // Six settings values in file order: comment, text, background, string, class name, numbers.
 const std::string kSettings = " c: C t: T b: B s: S n: N l: yes";

@@ -2,20 +2,13 @@
 // exit code and files out, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include "../example_keywords.h"
 #include "case_table.h"
 
 namespace javapage::e2e {
 namespace {
 
-// A keyword file as a user writes it, with line numbers on.
-const std::string kNumberedKeywords =
-    "! keyword groups first: a count, then per group a colour, its words and END\n"
-    "2\nblue\nabstract boolean break class else extends final\n"
-    "for if import int new public return static void while\nEND\n"
-    "red true false null END\n"
-    "! then six settings, each a label and a value\n"
-    "comment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
-    "linenumbers: yes\n";
+const std::string& kNumberedKeywords = testing_support::kExampleKeywords;
 
 const std::string kShortLines = "All lines had 74 or fewer characters.\n";
 
