@@ -34,6 +34,37 @@ void putLineNumber(std::streambuf& page, std::string_view start, std::uint64_t n
   put(page, std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
+// How many continuation bytes (0x80 to 0xBF) a UTF-8 lead byte announces; 0 for any other.
+constexpr int announcedContinuations(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return 1;
+  if (byte >= 0xE0 && byte <= 0xEF) return 2;
+  if (byte >= 0xF0 && byte <= 0xF4) return 3;
+  return 0;
+}
+
+constexpr bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+// The continuation bytes a UTF-8 character begun on this line may still take, after byte.
+constexpr int continuationsAfter(int pending, unsigned char byte) {
+  if (isContinuation(byte)) return pending > 0 ? pending - 1 : 0;
+  return announcedContinuations(byte);
+}
+
+// The same after the bytes of run. Only the run's last four bytes can matter: a character has at most three
+// continuation bytes after its lead.
+int continuationsAfter(int pending, std::string_view run) {
+  if (run.empty()) return pending;
+  std::size_t continuations = 0;
+  for (auto it = run.rbegin(); it != run.rend(); ++it) {
+    auto byte = static_cast<unsigned char>(*it);
+    if (!isContinuation(byte)) {
+      return std::max(0, announcedContinuations(byte) - static_cast<int>(continuations));
+    }
+    if (++continuations > 3) return 0;
+  }
+  return std::max(0, pending - static_cast<int>(continuations));
+}
+
 // The bytes the writer translates itself, before the highlighter sees any byte.
 constexpr ByteSet kTranslated = byteSetOf([](unsigned char byte) {
   return byte == '\t' || byte == '&' || byte == '<' || byte == '>' || byte == kAcuteAccent;
@@ -66,19 +97,26 @@ PlainBytes plainBytes(const SyntaxHighlighter* highlighter) {
 std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighlighter* highlighter,
                           const PlainBytes& plain) {
   std::uint64_t column = 0;
+  int pendingContinuations = 0;  // of a UTF-8 character begun on this line
   for (;;) {
     bool inText = highlighter && !highlighter->inCode();
     std::string_view run = cursor.takeWhile(inText ? plain.inText : plain.inCode);
     if (!run.empty()) {
       put(page, run);
       column += run.size();
+      pendingContinuations = continuationsAfter(pendingContinuations, run);
     }
     int c = cursor.take();
     if (c == LineCursor::kEndOfLine) break;
     auto byte = static_cast<unsigned char>(c);
     if (!kTranslated[byte]) {
       ++column;
-      if (highlighter && highlighter->handleByte(byte, cursor, page, column)) continue;
+      pendingContinuations = continuationsAfter(pendingContinuations, byte);
+      // Everything the highlighter takes is ASCII, and so ends any character.
+      if (highlighter && highlighter->handleByte(byte, cursor, page, column)) {
+        pendingContinuations = 0;
+        continue;
+      }
       if (byte == '"') {
         put(page, "&quot;");
       } else {
@@ -86,6 +124,15 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighli
       }
       continue;
     }
+    if (byte == kAcuteAccent && pendingContinuations > 0) {
+      // Inside a UTF-8 character (as in ô, C3 B4) the byte is part of the character: an
+      // entity there would split it.
+      page.sputc(static_cast<char>(byte));
+      --pendingContinuations;
+      ++column;
+      continue;
+    }
+    pendingContinuations = 0;  // a tab, an ASCII mark or a lone acute accent ends a character
     switch (byte) {
       case '\t': {
         std::uint64_t blanks = kTabStop - column % kTabStop;
@@ -102,7 +149,7 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighli
       case '>':
         put(page, "&gt;");
         break;
-      default:  // kAcuteAccent
+      default:  // kAcuteAccent outside a UTF-8 character: the acute accent of Latin-1
         put(page, "&acute;");
         break;
     }

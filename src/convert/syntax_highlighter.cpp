@@ -136,8 +136,6 @@ void SyntaxHighlighter::slash(LineCursor& cursor, std::streambuf& page, std::uin
   put(page, next == '/' ? "//" : "/*");
 }
 
-// The end of a block comment opens an element in the text colour that is never closed; the
-// blank between the two tags shows on the page.
 void SyntaxHighlighter::star(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
   int next = cursor.take();
   if (next != '/') {
@@ -148,8 +146,9 @@ void SyntaxHighlighter::star(LineCursor& cursor, std::streambuf& page, std::uint
   ++column;
   put(page, "*/");
   if (inBlockComment_) {
+    // Pages have always shown one blank after an ended block comment, so it stays; no element
+    // opens after it, so that the page's elements never nest deeper than two.
     put(page, "</font> ");
-    openFont(page, settings_.textColor);
     inComment_ = false;
     inBlockComment_ = false;
   }
