@@ -104,21 +104,48 @@ inline std::string plainLine(std::string_view line, std::uint64_t number, const 
     shown += digits + ": </font>";
   }
   std::uint64_t column = 0;
+  int owed = 0;  // continuation bytes the last UTF-8 lead byte still announces
   for (char c : line) {
+    auto byte = static_cast<unsigned char>(c);
     if (c == '\t') {
       std::uint64_t blanks = 4 - column % 4;
       shown.append(blanks, ' ');
       column += blanks;
+      owed = 0;
       continue;
     }
     ++column;
+    bool continues = byte >= 0x80 && byte <= 0xBF && owed > 0;
+    if (continues) {
+      --owed;
+    } else {
+      owed = byte >= 0xF0 && byte <= 0xF4   ? 3
+             : byte >= 0xE0 && byte <= 0xEF ? 2
+             : byte >= 0xC2 && byte <= 0xDF ? 1
+                                            : 0;
+    }
+    if (continues && byte == 0xB4) {
+      shown += c;
+      continue;
+    }
     switch (c) {
-      case '&': shown += "&amp;"; break;
-      case '<': shown += "&lt;"; break;
-      case '>': shown += "&gt;"; break;
-      case '"': shown += "&quot;"; break;
-      case '\xB4': shown += "&acute;"; break;
-      default: shown += c;
+      case '&':
+        shown += "&amp;";
+        break;
+      case '<':
+        shown += "&lt;";
+        break;
+      case '>':
+        shown += "&gt;";
+        break;
+      case '"':
+        shown += "&quot;";
+        break;
+      case '\xB4':
+        shown += "&acute;";
+        break;
+      default:
+        shown += c;
     }
   }
   return shown;
@@ -134,14 +161,14 @@ inline std::string plainPage(std::string_view text, const Frame& frame) {
 // A page line as a reader sees it: the font tags gone, the blank that the end of a block
 // comment adds after its "*/" gone, and a double quote that a backslash escaped (written raw)
 // shown as the entity that the plain page has for it. A coloured line and its plain line show
-// the same visible text. The text colour may open an element only for the line number and
-// after the end of a block comment; anywhere else it shows as "<misplaced tag>". Holds for
+// the same visible text. The text colour may open an element only for the line number;
+// anywhere else it shows as "<misplaced tag>". Holds for
 // colour names without double quotes and a text colour that no other colour shares.
 inline std::string visibleText(std::string_view line, std::string_view textColor) {
   constexpr std::string_view kOpen = "<font color=\"";
   constexpr std::string_view kClose = "</font>";
   const std::string textOpen = std::string(kOpen) + std::string(textColor) + "\">";
-  const std::string commentEnd = "*/" + std::string(kClose) + " " + textOpen;
+  const std::string commentEnd = "*/" + std::string(kClose) + " ";
   std::string shown;
   std::size_t i = 0;
   while (i < line.size()) {

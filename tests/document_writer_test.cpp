@@ -37,21 +37,80 @@ TEST(DocumentWriter, TabsStopEveryFourColumns) {
     std::uint64_t width;
   };
   const Case cases[] = {
-      {"\tx", "    x", 5},       {"a\tx", "a   x", 5},          {"ab\tx", "ab  x", 5},
-      {"abc\tx", "abc x", 5},   {"abcd\tx", "abcd    x", 9},    {"\t\t", "        ", 8},
+      {"\tx", "    x", 5},        {"a\tx", "a   x", 5},        {"ab\tx", "ab  x", 5},
+      {"abc\tx", "abc x", 5},     {"abcd\tx", "abcd    x", 9}, {"\t\t", "        ", 8},
       {"a\t\tb", "a       b", 9}, {"&\t", "&amp;   ", 4},
   };
   for (const Case& c : cases) {
     auto result = convert(c.line);
     EXPECT_EQ(result.body, c.shown) << c.line;
     EXPECT_EQ(result.stats.characterCount, c.width) << c.line;
+    for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
+      auto split = convert(c.line, {}, nullptr, "Page.html", blockSize);
+      EXPECT_EQ(split.body, c.shown) << c.line << ", blocks of " << blockSize;
+      EXPECT_EQ(split.stats.characterCount, c.width) << c.line << ", blocks of " << blockSize;
+    }
   }
 }
 
 TEST(DocumentWriter, EscapesReservedCharactersAndPassesOtherBytes) {
-  auto result = convert("&<>\"\xB4\x80\xFF\x01\r");
+  const std::string source = "&<>\"\xB4\x80\xFF\x01\r";
+  auto result = convert(source);
   EXPECT_EQ(result.body, "&amp;&lt;&gt;&quot;&acute;\x80\xFF\x01\r");
   EXPECT_EQ(result.stats.characterCount, 9u);
+  for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
+    EXPECT_EQ(convert(source, {}, nullptr, "Page.html", blockSize).body, result.body)
+        << "blocks of " << blockSize;
+  }
+}
+
+// 0xB4 is the acute accent of Latin-1, and also a continuation byte of many UTF-8 characters
+// (ô C3 B4, д D0 B4, 年 E5 B9 B4): there it stays a byte, so that the character stays whole.
+TEST(DocumentWriter, AcuteAccentEscapedOnlyOutsideAUTF8Character) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"first of one", "\xC3\xB4", "\xC3\xB4"},
+      {"first of two", "\xE0\xB4\x80", "\xE0\xB4\x80"},
+      {"second of two", "\xE5\xB9\xB4", "\xE5\xB9\xB4"},
+      {"first of three", "\xF0\xB4\x80\x80", "\xF0\xB4\x80\x80"},
+      {"second of three", "\xF0\x9F\xB4\x80", "\xF0\x9F\xB4\x80"},
+      {"third of three", "\xF0\x9F\x80\xB4", "\xF0\x9F\x80\xB4"},
+      {"bounds of the leads", "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4",
+       "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4"},
+      {"in a run of text",
+       "a d\xD0\xB4"
+       "b \xC3\xB4!",
+       "a d\xD0\xB4"
+       "b \xC3\xB4!"},
+      {"a lead after a lead", "\xC3\xC3\xB4", "\xC3\xC3\xB4"},
+      {"alone", "\xB4", "&acute;"},
+      {"after ASCII", "a\xB4", "a&acute;"},
+      {"after a complete character", "\xC3\xA9\xB4", "\xC3\xA9&acute;"},
+      {"one too many", "\xE5\xB9\xB4\xB4", "\xE5\xB9\xB4&acute;"},
+      {"after a byte that is no lead", "\x80\xB4 \xC0\xB4 \xC1\xB4 \xF5\xB4 \xFF\xB4",
+       "\x80&acute; \xC0&acute; \xC1&acute; \xF5&acute; \xFF&acute;"},
+      {"after a lead and ASCII",
+       "\xC3"
+       "a\xB4",
+       "\xC3"
+       "a&acute;"},
+      {"after a lead and an escaped mark", "\xC3&\xB4", "\xC3&amp;&acute;"},
+      {"after a lead and a tab", "\xC3\t\xB4", "\xC3   &acute;"},
+      {"at a line start after a lead", "\xC3\n\xB4", "\xC3\n&acute;"},
+      {"after a lead and a CR", "\xC3\r\xB4", "\xC3\r&acute;"},
+  };
+  for (const Case& c : cases) {
+    auto result = convert(c.line);
+    EXPECT_EQ(result.body, c.shown) << c.what;
+    for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
+      EXPECT_EQ(convert(c.line, {}, nullptr, "Page.html", blockSize).body, c.shown)
+          << c.what << ", blocks of " << blockSize;
+    }
+  }
 }
 
 TEST(DocumentWriter, LinesWiderThan74ColumnsAreListed) {

@@ -17,15 +17,16 @@ struct Converted {
 
 inline Converted convert(const std::string& source, const HighlightSettings& settings = {},
                          const KeywordTable* keywords = nullptr,
-                         const std::string& pageName = "Page.html") {
+                         const std::string& pageName = "Page.html",
+                         std::size_t blockSize = SourceReader::kBlockSize) {
   std::istringstream in(source);
   std::ostringstream out;
   Converted result;
   if (keywords) {
     SyntaxHighlighter highlighter(*keywords, settings);
-    writePage(in, out, pageName, settings, result.stats, &highlighter);
+    writePage(in, out, pageName, settings, result.stats, &highlighter, blockSize);
   } else {
-    writePage(in, out, pageName, settings, result.stats, nullptr);
+    writePage(in, out, pageName, settings, result.stats, nullptr, blockSize);
   }
   result.page = out.str();
   auto start = result.page.find("<pre>") + 5;
@@ -34,5 +35,9 @@ inline Converted convert(const std::string& source, const HighlightSettings& set
   if (!result.body.empty()) result.body.pop_back();  // the last line's own line feed
   return result;
 }
+
+// The block sizes a table runs at besides the usual one: small enough that blocks end inside
+// words, comment marks, entities' bytes and UTF-8 characters.
+inline constexpr std::size_t kSmallBlockSizes[] = {1, 2, 3, 4, 5, 6, 7};
 
 }  // namespace javapage::testing_support

@@ -2,6 +2,8 @@
 // state carries over to the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "page_fixture.h"
 
 namespace javapage {
@@ -23,7 +25,7 @@ HighlightSettings colours() {
 const std::string kInt = "<font color=\"blue\">int</font>";
 const std::string kComment = "<font color=\"green\">";
 const std::string kString = "<font color=\"maroon\">";
-const std::string kAfterBlock = "</font> <font color=\"black\">";
+const std::string kAfterBlock = "</font> ";  // closes the comment; the blank stays
 
 struct Case {
   const char* name;
@@ -41,6 +43,10 @@ TEST_P(Highlighting, Page) {
   const Case& c = GetParam();
   auto coloured = convert(c.source, colours(), &kKeywords);
   EXPECT_EQ(coloured.body, c.body);
+  for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
+    EXPECT_EQ(convert(c.source, colours(), &kKeywords, "Page.html", blockSize).body, c.body)
+        << "blocks of " << blockSize;
+  }
   // Colour never changes what the summary learns.
   auto plain = convert(c.source, colours());
   EXPECT_EQ(coloured.stats.lineCount, plain.stats.lineCount);
@@ -48,47 +54,62 @@ TEST_P(Highlighting, Page) {
   EXPECT_EQ(coloured.stats.longLines.size(), plain.stats.longLines.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Comments, Highlighting, testing::Values(
-    Case{"LineCommentAfterCode", "int x; // c int",
-         kInt + " x; " + kComment + "// c int</font>"},
-    Case{"BlockCommentOverThreeLines", "/* a\nint\nc */ int",
-         kComment + "/* a\nint\nc */" + kAfterBlock + " " + kInt},
-    Case{"SlashStarStarSlashOpensAndEnds", "/**/int", kComment + "/**/" + kAfterBlock + kInt},
-    Case{"SlashStarSlashStaysOpen", "/*/ int\nint", kComment + "/*/ int\nint"},
-    Case{"EndMarkOutsideACommentIsText", "*//int */", "*//" + kInt + " */"},
-    Case{"BlockMarkInLineCommentIsText", "// a /* b\nint", kComment + "// a /* b</font>\n" + kInt},
-    Case{"LineMarkInBlockCommentIsText", "/* // */int",
-         kComment + "/* // */" + kAfterBlock + kInt},
-    Case{"EveryEndedBlockOpensAnotherTextElement", "/**/ /**/",
-         kComment + "/**/" + kAfterBlock + " " + kComment + "/**/" + kAfterBlock},
-    Case{"QuoteInCommentIsText", "// \"x\"", kComment + "// &quot;x&quot;</font>"},
-    Case{"LoneSlashAndStar", "a/b*c/", "a/b*c/"}
-), caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Comments, Highlighting,
+    testing::Values(Case{"LineCommentAfterCode", "int x; // c int",
+                         kInt + " x; " + kComment + "// c int</font>"},
+                    Case{"BlockCommentOverThreeLines", "/* a\nint\nc */ int",
+                         kComment + "/* a\nint\nc */" + kAfterBlock + " " + kInt},
+                    Case{"SlashStarStarSlashOpensAndEnds", "/**/int",
+                         kComment + "/**/" + kAfterBlock + kInt},
+                    Case{"SlashStarSlashStaysOpen", "/*/ int\nint", kComment + "/*/ int\nint"},
+                    Case{"EndMarkOutsideACommentIsText", "*//int */", "*//" + kInt + " */"},
+                    Case{"BlockMarkInLineCommentIsText", "// a /* b\nint",
+                         kComment + "// a /* b</font>\n" + kInt},
+                    Case{"LineMarkInBlockCommentIsText", "/* // */int",
+                         kComment + "/* // */" + kAfterBlock + kInt},
+                    Case{"EveryEndedBlockClosesItsElement", "/**/ /**/",
+                         kComment + "/**/" + kAfterBlock + " " + kComment + "/**/" + kAfterBlock},
+                    Case{"UTF8InCommentKeepsItsBytes", "// d\xD0\xB4 \xB4",
+                         kComment + "// d\xD0\xB4 &acute;</font>"},
+                    Case{"QuoteInCommentIsText", "// \"x\"", kComment + "// &quot;x&quot;</font>"},
+                    Case{"LoneSlashAndStar", "a/b*c/", "a/b*c/"}),
+    caseName);
 
-INSTANTIATE_TEST_SUITE_P(Strings, Highlighting, testing::Values(
-    Case{"StringWithKeyword", "\"int\" int", kString + "&quot;int&quot;</font> " + kInt},
-    Case{"UnclosedStringEndsAtLineEnd", "\"abc\nint", kString + "&quot;abc</font>\n" + kInt},
-    Case{"CommentMarksInStringAreText", "\"// /* */\"", kString + "&quot;// /* */&quot;</font>"},
-    Case{"EscapedQuoteStaysInString", "\"a\\\"b\"", kString + "&quot;a\\\"b&quot;</font>"},
-    Case{"EscapedBackslashThenQuoteCloses", "\"a\\\\\"b", kString + "&quot;a\\\\&quot;</font>b"},
-    Case{"EscapedQuoteInCodeOpensNothing", "\\\"int", "\\\"" + kInt},
-    Case{"BackslashAtLineEndEscapesNothingBelow", "\"a\\\n\"",
-         kString + "&quot;a\\</font>\n" + kString + "&quot;</font>"},
-    Case{"CharacterLiteralQuoteOpensAString", "'\"' int \"x\"",
-         "'" + kString + "&quot;' int &quot;</font>x" + kString + "&quot;</font>"}
-), caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Strings, Highlighting,
+    testing::Values(
+        Case{"UTF8InStringKeepsItsBytes", "\"\xE5\xB9\xB4\xC3\xB4\" \xB4",
+             kString + "&quot;\xE5\xB9\xB4\xC3\xB4&quot;</font> &acute;"},
+        Case{"StringWithKeyword", "\"int\" int", kString + "&quot;int&quot;</font> " + kInt},
+        Case{"UnclosedStringEndsAtLineEnd", "\"abc\nint", kString + "&quot;abc</font>\n" + kInt},
+        Case{"CommentMarksInStringAreText", "\"// /* */\"",
+             kString + "&quot;// /* */&quot;</font>"},
+        Case{"EscapedQuoteStaysInString", "\"a\\\"b\"", kString + "&quot;a\\\"b&quot;</font>"},
+        Case{"EscapedBackslashThenQuoteCloses", "\"a\\\\\"b",
+             kString + "&quot;a\\\\&quot;</font>b"},
+        Case{"EscapedQuoteInCodeOpensNothing", "\\\"int", "\\\"" + kInt},
+        Case{"BackslashAtLineEndEscapesNothingBelow", "\"a\\\n\"",
+             kString + "&quot;a\\</font>\n" + kString + "&quot;</font>"},
+        Case{"CharacterLiteralQuoteOpensAString", "'\"' int \"x\"",
+             "'" + kString + "&quot;' int &quot;</font>x" + kString + "&quot;</font>"}),
+    caseName);
 
-INSTANTIATE_TEST_SUITE_P(Words, Highlighting, testing::Values(
-    Case{"WholeWordsOnly", "int2 int integer Int", "int2 " + kInt + " integer Int"},
-    Case{"DigitsAndUnderscoreContinueAWord", "a1 _ __ 1int",
-         "<font color=\"red\">a1</font> <font color=\"red\">_</font> __ 1" + kInt},
-    Case{"DollarAndHighBytesEndAWord", "int$int\xE9int", kInt + "$" + kInt + "\xE9" + kInt},
-    Case{"ClassNameColour", "class Demo", "<font color=\"blue\">class</font> "
-                                          "<font color=\"purple\">Demo</font>"},
-    Case{"WordAtLineEndAndTab", "int\tint", kInt + " " + kInt},
-    Case{"WordLongerThanAnyKey", "classes " + std::string(5000, 'x') + " class",
-         "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"}
-), caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Words, Highlighting,
+    testing::Values(
+        Case{"WholeWordsOnly", "int2 int integer Int", "int2 " + kInt + " integer Int"},
+        Case{"DigitsAndUnderscoreContinueAWord", "a1 _ __ 1int",
+             "<font color=\"red\">a1</font> <font color=\"red\">_</font> __ 1" + kInt},
+        Case{"UTF8AfterAKeyword", "int\xC3\xB4int", kInt + "\xC3\xB4" + kInt},
+        Case{"DollarAndHighBytesEndAWord", "int$int\xE9int", kInt + "$" + kInt + "\xE9" + kInt},
+        Case{"ClassNameColour", "class Demo",
+             "<font color=\"blue\">class</font> "
+             "<font color=\"purple\">Demo</font>"},
+        Case{"WordAtLineEndAndTab", "int\tint", kInt + " " + kInt},
+        Case{"WordLongerThanAnyKey", "classes " + std::string(5000, 'x') + " class",
+             "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"}),
+    caseName);
 
 TEST(Highlighting, LineNumbersInsideABlockComment) {
   HighlightSettings settings = colours();
@@ -98,6 +119,28 @@ TEST(Highlighting, LineNumbersInsideABlockComment) {
                              "<font color=\"black\">   3: </font>b */" + kAfterBlock);
 }
 
+// Browsers stop nesting elements at a depth of a few hundred; a page of many ended block
+// comments must not nest at all.
+TEST(Highlighting, AThousandEndedBlockCommentsNestNothing) {
+  std::string source;
+  std::string body;
+  for (int i = 0; i < 1000; ++i) {
+    source += "/** doc */ int x;\n";
+    body += kComment + "/** doc */" + kAfterBlock + " " + kInt + " x;\n";
+  }
+  body.pop_back();
+  auto result = convert(source, colours(), &kKeywords);
+  EXPECT_EQ(result.body, body);
+  int depth = 0;
+  int deepest = 0;
+  for (std::size_t at = 0; at < result.page.size(); ++at) {
+    if (result.page.compare(at, 6, "<font ") == 0) deepest = std::max(deepest, ++depth);
+    if (result.page.compare(at, 7, "</font>") == 0) --depth;
+  }
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(depth, 0);
+}
+
 // Bytes the highlighter consumes count one column each, as they do without it.
 TEST(Highlighting, ColumnsMatchTheSource) {
   struct Width {
@@ -105,7 +148,7 @@ TEST(Highlighting, ColumnsMatchTheSource) {
     std::uint64_t columns;
   };
   const Width widths[] = {
-      {"// abcd", 7}, {"/* a */", 7}, {"*/", 2}, {"\"ab\\\"c\"", 7}, {"x int", 5},
+      {"// abcd", 7}, {"/* a */", 7}, {"*/", 2},     {"\"ab\\\"c\"", 7}, {"x int", 5},
       {"_abc", 4},    {"/*\tx", 5},   {"\\\\\t", 4}, {"a1\t", 4},
   };
   for (const Width& w : widths) {

@@ -50,8 +50,8 @@ constexpr int continuationsAfter(int pending, unsigned char byte) {
   return announcedContinuations(byte);
 }
 
-// The same after the bytes of run. Only the run's last four bytes can matter: a character has at most three
-// continuation bytes after its lead.
+// The same after the bytes of run. Only the run's last four bytes can matter: a character has at
+// most three continuation bytes after its lead.
 int continuationsAfter(int pending, std::string_view run) {
   if (run.empty()) return pending;
   std::size_t continuations = 0;
@@ -162,7 +162,7 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighli
 
 void writePage(std::istream& source, std::ostream& page, const std::string& pageName,
                const HighlightSettings& settings, ConversionStats& stats,
-               SyntaxHighlighter* highlighter) {
+               SyntaxHighlighter* highlighter, std::size_t blockSize) {
   std::streambuf& in = *source.rdbuf();
   std::streambuf& out = *page.rdbuf();
   put(out, "<html>\n<head>\n<title>");
@@ -175,7 +175,7 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
 
   const PlainBytes plain = plainBytes(highlighter);
   const std::string numberStart = "<font color=\"" + settings.textColor + "\">";
-  SourceReader reader(in);
+  SourceReader reader(in, blockSize);
   while (!reader.atEnd()) {
     std::uint64_t lineNumber = ++stats.lineCount;
     LineCursor cursor(reader);

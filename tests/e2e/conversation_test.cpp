@@ -139,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
        completed("A.html", "A.java", "13", "2"), "", 0,
        {{"A.html", page("A.html", "a&amp;b&lt;c&gt;d&acute;\x80\xFF\n"
                                   "<font color=\"maroon\">&quot;q&quot;</font>")}}},
+  Case{"UTF8CharactersStayWholeLatin1AccentIsEscaped",
+       {{"A.java"}, {{"A.java", "s = \"2024\xE5\xB9\xB4\"; // h\xC3\xB4tel\n\xB4 x\xB4\n"}}},
+       completed("A.html", "A.java", "28", "2"), "", 0,
+       {{"A.html", page("A.html", "s = <font color=\"maroon\">&quot;2024\xE5\xB9\xB4&quot;</font>; "
+                                  "<font color=\"green\">// h\xC3\xB4tel</font>\n"
+                                  "&acute; x&acute;")}}},
   Case{"TitleIsNotEscaped", {{"A.java", "a&b.html"}, {{"A.java", "x\n"}}},
        completed("a&b.html", "A.java", "1", "1"), "", 0, {{"a&b.html", page("a&b.html", "x")}}}
 ), caseName<Case>);
@@ -162,7 +168,7 @@ const std::string kDemoPage = page(
     numbered(2) + "    <font color=\"green\">// a &quot;comment&quot; with class</font>\n" +
     numbered(3) + "    String s = <font color=\"maroon\">&quot;class \\\"x\\\" // no&quot;</font>;\n" +
     numbered(4) + "<font color=\"green\">/* block\n" +
-    numbered(5) + "   spans */</font> <font color=\"black\"> <font color=\"blue\">int</font> n; */\n" +
+    numbered(5) + "   spans */</font>  <font color=\"blue\">int</font> n; */\n" +
     numbered(6) + "}");
 
 // Colour and line numbers from keyWords.txt.

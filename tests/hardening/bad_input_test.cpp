@@ -359,7 +359,7 @@ const std::string kLinePattern =
     "int x\t= \"s<\" & y; /**/ a_90 plain words and digits 0123456789 ";
 const std::string kLinePage =
     "<font color=\"blue\">int</font> x   = <font color=\"maroon\">&quot;s&lt;&quot;</font> "
-    "&amp; y; <font color=\"green\">/**/</font> <font color=\"black\"> a_90 plain words and "
+    "&amp; y; <font color=\"green\">/**/</font>  a_90 plain words and "
     "digits 0123456789 ";
 constexpr std::uint64_t kLineRepeats = 1'100'000;
 
