@@ -4,6 +4,7 @@
 //   the line count and widths worked out from the source bytes themselves;
 // - without the highlighter the page is exactly the plain page worked out from the bytes;
 // - the highlighter changes neither the statistics nor the visible text of any line;
+// - the coloured page is exactly the page worked out from the highlighter's states and marks;
 // - the colour names reach the page verbatim;
 // - an LF copy and a CR LF copy of the source give the same page.
 //
@@ -110,8 +111,7 @@ Run convertFile(fuzzing::MemoryFile& file, std::string_view bytes, std::size_t b
 // The first word of the text, as the class name the driver would enter.
 std::string firstWord(std::string_view text) {
   auto isWordByte = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
   };
   std::size_t start = 0;
   while (start < text.size() && !isWordByte(text[start])) ++start;
@@ -221,8 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(plain.page == model::plainPage(text, frame));
 
   // Whole blocks here: the real run, held against this one below, had short ones.
-  Run coloured =
-      convertFile(sourceFile, bytes, kTextBufferSize, 0, safe.settings, &safe.keywords);
+  Run coloured = convertFile(sourceFile, bytes, kTextBufferSize, 0, safe.settings, &safe.keywords);
   FUZZ_CHECK(sameFigures(coloured.stats, figures));
   const std::string head = model::pageHead(frame);
   FUZZ_CHECK(coloured.page.starts_with(head) && coloured.page.ends_with(model::kPageTail));
@@ -237,6 +236,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                model::visibleText(model::plainLine(sourceLines[i], i + 1, frame),
                                   safe.settings.textColor));
   }
+
+  const model::Colours colours{safe.settings.commentColor, safe.settings.stringColor,
+                               safe.settings.textColor};
+  FUZZ_CHECK(coloured.page == model::colouredPage(text, frame, colours, safe.keywords));
 
   model::Frame realFrame{kTitle, settings.backgroundColor, settings.textColor,
                          settings.showLineNumbers};

@@ -94,39 +94,40 @@ inline std::string pageHead(const Frame& frame) {
 
 inline const std::string kPageTail = "\n</pre>\n</body>\n</html>";
 
-// One source line as the page shows it without colour, without its LF.
-inline std::string plainLine(std::string_view line, std::uint64_t number, const Frame& frame) {
-  std::string shown;
-  if (frame.lineNumbers && !line.empty()) {
-    std::string digits = std::to_string(number);
-    shown += "<font color=\"" + frame.text + "\">";
-    if (digits.size() < 4) shown.append(4 - digits.size(), ' ');
-    shown += digits + ": </font>";
-  }
-  std::uint64_t column = 0;
-  int owed = 0;  // continuation bytes the last UTF-8 lead byte still announces
-  for (char c : line) {
+// The line-number prefix of a line that is not empty.
+inline std::string numberPrefix(std::uint64_t number, const Frame& frame) {
+  std::string digits = std::to_string(number);
+  std::string prefix = "<font color=\"" + frame.text + "\">";
+  if (digits.size() < 4) prefix.append(4 - digits.size(), ' ');
+  return prefix + digits + ": </font>";
+}
+
+// The bytes of one line as the page shows them without colour: tabs expanded, the reserved
+// characters escaped, and 0xB4 escaped unless it continues a UTF-8 character.
+class PlainText {
+ public:
+  void add(char c, std::string& shown) {
     auto byte = static_cast<unsigned char>(c);
     if (c == '\t') {
-      std::uint64_t blanks = 4 - column % 4;
+      std::uint64_t blanks = 4 - column_ % 4;
       shown.append(blanks, ' ');
-      column += blanks;
-      owed = 0;
-      continue;
+      column_ += blanks;
+      owed_ = 0;
+      return;
     }
-    ++column;
-    bool continues = byte >= 0x80 && byte <= 0xBF && owed > 0;
+    ++column_;
+    bool continues = byte >= 0x80 && byte <= 0xBF && owed_ > 0;
     if (continues) {
-      --owed;
+      --owed_;
     } else {
-      owed = byte >= 0xF0 && byte <= 0xF4   ? 3
-             : byte >= 0xE0 && byte <= 0xEF ? 2
-             : byte >= 0xC2 && byte <= 0xDF ? 1
-                                            : 0;
+      owed_ = byte >= 0xF0 && byte <= 0xF4   ? 3
+              : byte >= 0xE0 && byte <= 0xEF ? 2
+              : byte >= 0xC2 && byte <= 0xDF ? 1
+                                             : 0;
     }
     if (continues && byte == 0xB4) {
       shown += c;
-      continue;
+      return;
     }
     switch (c) {
       case '&':
@@ -148,6 +149,24 @@ inline std::string plainLine(std::string_view line, std::uint64_t number, const 
         shown += c;
     }
   }
+
+  // ASCII bytes written by someone else: a column each, and the end of any character.
+  void skipAscii(std::size_t count) {
+    column_ += count;
+    owed_ = 0;
+  }
+
+ private:
+  std::uint64_t column_ = 0;
+  int owed_ = 0;  // continuation bytes the last UTF-8 lead byte still announces
+};
+
+// One source line as the page shows it without colour, without its LF.
+inline std::string plainLine(std::string_view line, std::uint64_t number, const Frame& frame) {
+  std::string shown;
+  if (frame.lineNumbers && !line.empty()) shown += numberPrefix(number, frame);
+  PlainText plain;
+  for (char c : line) plain.add(c, shown);
   return shown;
 }
 
@@ -193,6 +212,86 @@ inline std::string visibleText(std::string_view line, std::string_view textColor
     }
   }
   return shown;
+}
+
+struct Colours {
+  std::string comment;
+  std::string string;
+  std::string text;
+};
+
+// The whole coloured page, from the highlighter's tables: four states (code, string, line
+// comment, block comment), of which only the block comment outlives its line; the marks and
+// words that move between them; and the markup each writes. Keywords maps a word to its colour.
+template <class Keywords>
+std::string colouredPage(std::string_view text, const Frame& frame, const Colours& colours,
+                         const Keywords& keywords) {
+  enum class State { code, string, lineComment, blockComment };
+  auto open = [](const std::string& colour) { return "<font color=\"" + colour + "\">"; };
+  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto isWordByte = [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; };
+
+  std::string page = pageHead(frame);
+  State state = State::code;
+  std::uint64_t number = 0;
+  for (std::string_view line : linesOf(text)) {
+    ++number;
+    if (state != State::blockComment) state = State::code;
+    if (frame.lineNumbers && !line.empty()) page += numberPrefix(number, frame);
+    PlainText plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const std::size_t start = i;
+      char c = line[i];
+      char next = i + 1 < line.size() ? line[i + 1] : '\n';
+      bool inText = state != State::code;
+      if (c == '"') {
+        if (state == State::code) {
+          page += open(colours.string) + "&quot;";
+          state = State::string;
+        } else if (state == State::string) {
+          page += "&quot;</font>";
+          state = State::code;
+        } else {
+          page += "&quot;";
+        }
+      } else if (c == '\\') {
+        page += c;
+        if (next == '"' || next == '\\') page += line[++i];
+      } else if (c == '/' && (next == '/' || next == '*')) {
+        if (state == State::code) {
+          page += open(colours.comment);
+          state = next == '/' ? State::lineComment : State::blockComment;
+        }
+        page += c;
+        page += line[++i];
+      } else if (c == '*' && next == '/') {
+        page += "*/";
+        ++i;
+        if (state == State::blockComment) {
+          page += "</font> ";
+          state = State::code;
+        }
+      } else if (isLetter(c) || c == '_') {
+        std::size_t end = i + 1;
+        while (end < line.size() && isWordByte(line[end])) ++end;
+        std::string word(line.substr(i, end - i));
+        auto entry = keywords.find(word);
+        if (!inText && entry != keywords.end()) {
+          page += open(entry->second) + word + "</font>";
+        } else {
+          page += word;
+        }
+        i = end - 1;
+      } else {
+        plain.add(c, page);
+        continue;
+      }
+      plain.skipAscii(i + 1 - start);
+    }
+    if (state == State::string || state == State::lineComment) page += "</font>";
+    page += '\n';
+  }
+  return page + kPageTail;
 }
 
 }  // namespace javapage::model
