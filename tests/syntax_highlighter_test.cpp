@@ -119,6 +119,32 @@ TEST(Highlighting, LineNumbersInsideABlockComment) {
                              "<font color=\"black\">   3: </font>b */" + kAfterBlock);
 }
 
+// Where a word starts and ends, at the bounds of each byte class: a byte that started or
+// continued a word wrongly would make a different word, which the table does not hold.
+TEST(Highlighting, WordBytesAtTheirBounds) {
+  const KeywordTable table = {{"k", "kw"},  {"A", "kw"},  {"Z", "kw"},  {"a", "kw"},  {"z", "kw"},
+                              {"_", "kw"},  {"kA", "kw"}, {"kZ", "kw"}, {"ka", "kw"}, {"kz", "kw"},
+                              {"k0", "kw"}, {"k9", "kw"}, {"k_", "kw"}};
+  auto kw = [](const std::string& word) { return "<font color=\"kw\">" + word + "</font>"; };
+  struct Bound {
+    std::string source;
+    std::string body;
+  };
+  const Bound cases[] = {
+      {"A Z a z _", kw("A") + " " + kw("Z") + " " + kw("a") + " " + kw("z") + " " + kw("_")},
+      {"kA kZ ka kz k0 k9 k_", kw("kA") + " " + kw("kZ") + " " + kw("ka") + " " + kw("kz") + " " +
+                                   kw("k0") + " " + kw("k9") + " " + kw("k_")},
+      {"@k [k `k {k 0k 9k /k :k", "@" + kw("k") + " [" + kw("k") + " `" + kw("k") + " {" + kw("k") +
+                                      " 0" + kw("k") + " 9" + kw("k") + " /" + kw("k") + " :" +
+                                      kw("k")},
+      {"k@ k[ k` k{ k/ k:", kw("k") + "@ " + kw("k") + "[ " + kw("k") + "` " + kw("k") + "{ " +
+                                kw("k") + "/ " + kw("k") + ":"},
+  };
+  for (const Bound& c : cases) {
+    EXPECT_EQ(convert(c.source, colours(), &table).body, c.body) << c.source;
+  }
+}
+
 // Browsers stop nesting elements at a depth of a few hundred; a page of many ended block
 // comments must not nest at all.
 TEST(Highlighting, AThousandEndedBlockCommentsNestNothing) {
