@@ -27,10 +27,11 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $root || fail "wine32 needs the i386 architecture: sudo dpkg --add-architecture i386 && sudo apt-get update"
   dpkg --add-architecture i386
 fi
-# dpkg-dev and file: cpack's dependency list (dpkg-shlibdeps); groff and man-db: the manual
-# page; binutils-mingw-w64-i686 (with g++-mingw-w64-i686): windres reads the resource back.
-require_packages cmake make g++ dpkg-dev file lintian groff man-db \
-  g++-mingw-w64-i686 wine wine32:i386 unzip
+# dpkg-dev and file: cpack's dependency list (dpkg-shlibdeps). groff-base, man-db and
+# bsdextrautils (col): the manual page. binutils-mingw-w64-i686, with g++-mingw-w64-i686:
+# windres reads the version resource back. runuser (util-linux) is always there.
+require_packages cmake make g++ dpkg-dev file lintian groff-base man-db bsdextrautils \
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 unzip
 
 work=$(mktemp -d)
 chmod 755 "$work"
