@@ -3,26 +3,23 @@
 // character in it, the page's own colours and its title.
 //
 // Environment: JAVAPAGE_PROGRAM (the javapage executable, required), JAVAPAGE_BROWSER_OUT
-// (where the pages and screenshots are kept; a temporary directory when unset) and
+// (where the pages and screenshots are kept; build/browser-out when unset),
 // JAVAPAGE_BREAK_PAGE (a regular expression whose first match is cut out of every page
-// before it is opened, to see the checks fail on a damaged page).
+// before it is opened, to see the checks fail on a damaged page) and JAVAPAGE_SCREENSHOT
+// (where to save the picture of the bundled example for the README; scripts/screenshot.sh
+// sets it, and without it nothing outside the output directory is written).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { convert, launchChromium, outDir, repo } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '..', '..');
 const fixtures = path.join(here, 'fixtures');
 const examples = path.join(repo, 'examples');
 const program = process.env.JAVAPAGE_PROGRAM;
-const outDir = process.env.JAVAPAGE_BROWSER_OUT ||
-  fs.mkdtempSync(path.join(os.tmpdir(), 'javapage-browser-out-'));
-const docsScreenshot = path.join(repo, 'docs', 'example-page.png');
+const readmeScreenshot = process.env.JAVAPAGE_SCREENSHOT;
 
 // The colour names used by the keyword files here, as the browser reports them.
 const rgb = {
@@ -35,17 +32,6 @@ const rgb = {
 function rgbOf(name) {
   assert.ok(Object.hasOwn(rgb, name), `no rgb value known for the colour "${name}"`);
   return rgb[name];
-}
-
-function onPath(name) {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    const candidate = path.join(dir || '.', name);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  return undefined;
 }
 
 // keyWords.txt as its users write it: "!" lines dropped, then a group count, the groups
@@ -163,45 +149,26 @@ function seenLines(pieces) {
   return lines;
 }
 
+let browser;
 let context;
-let profile;
 before(async () => {
   assert.ok(program, 'JAVAPAGE_PROGRAM must name the javapage executable');
-  const executablePath = onPath('chromium');
-  assert.ok(executablePath, 'chromium is not on PATH');
-  fs.mkdirSync(outDir, { recursive: true });
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'javapage-chromium-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath,
-    headless: true,
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    viewport: { width: 800, height: 600 },
-  });
+  browser = await launchChromium();
+  context = browser.context;
 });
 after(async () => {
-  await context?.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+  await browser?.close();
 });
 
 // Converts the source in a fresh directory holding only it and keyWords.txt, opens the
 // page, saves its screenshot and checks it; returns each page line's colour runs.
 async function convertAndCheck({ source, keywordFile, pageName, shot }) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'javapage-browser-'));
   const sourceName = path.basename(source);
-  fs.copyFileSync(source, path.join(dir, sourceName));
-  fs.copyFileSync(keywordFile, path.join(dir, 'keyWords.txt'));
   const pagePath = path.join(outDir, pageName);
-  try {
-    const run = spawnSync(program, [sourceName, pageName],
-                          { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
-    assert.equal(run.status, 0, `javapage failed: ${run.stderr}`);
-    let html = fs.readFileSync(path.join(dir, pageName), 'latin1');
-    if (process.env.JAVAPAGE_BREAK_PAGE) html = html.replace(new RegExp(process.env.JAVAPAGE_BREAK_PAGE), '');
-    fs.writeFileSync(pagePath, html, 'latin1');
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  let html = convert(program, { sourceName, sourceBytes: fs.readFileSync(source), keywordFile, pageName })
+    .toString('latin1');
+  if (process.env.JAVAPAGE_BREAK_PAGE) html = html.replace(new RegExp(process.env.JAVAPAGE_BREAK_PAGE), '');
+  fs.writeFileSync(pagePath, html, 'latin1');
 
   const config = readKeywordFile(fs.readFileSync(keywordFile, 'latin1'));
   const className = sourceName.slice(0, sourceName.lastIndexOf('.'));
@@ -213,7 +180,7 @@ async function convertAndCheck({ source, keywordFile, pageName, shot }) {
     const seen = await page.evaluate(readPage);
     await page.screenshot({ path: path.join(outDir, `${path.parse(pageName).name}.png`), fullPage: true });
     const lines = checkPage(seen, expected, config, pageName);
-    // Only a page that passed, and was not tampered with, is kept as the picture in docs/.
+    // Only a page that passed, and was not tampered with, becomes the README's picture.
     if (shot && !process.env.JAVAPAGE_BREAK_PAGE) {
       const box = await page.locator('pre').boundingBox();
       await page.screenshot({
@@ -301,11 +268,11 @@ test('line numbers: a prefix on every line but the empty ones, inside block comm
 
 const shapes = path.join(examples, 'Shapes.java');
 test('the bundled example', { skip: !fs.existsSync(shapes) && 'examples/Shapes.java is missing' }, async () => {
-  fs.mkdirSync(path.dirname(docsScreenshot), { recursive: true });
+  if (readmeScreenshot) fs.mkdirSync(path.dirname(readmeScreenshot), { recursive: true });
   await convertAndCheck({
     source: shapes,
     keywordFile: path.join(examples, 'keyWords.txt'),
     pageName: 'Shapes.html',
-    shot: docsScreenshot,
+    shot: readmeScreenshot,
   });
 });

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# Installs what the browser tests need: Debian's chromium (only as root) and the npm
-# packages of package-lock.json (npm ci). Does nothing when both are in place already.
-# What cannot be installed here is named, and the browser test then reports itself skipped.
+# Installs what the browser tests need: Debian's chromium and openjdk-17-source (whose
+# src.zip the real-code test reads), only as root, and the npm packages of package-lock.json
+# (npm ci). Does nothing when all are in place already. What cannot be installed here is
+# named, and the tests that need it then report themselves skipped.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 status=0
 
-if ! command -v chromium >/dev/null 2>&1; then
+missing=()
+command -v chromium >/dev/null 2>&1 || missing+=(chromium fonts-dejavu-core)
+[ -f /usr/lib/jvm/openjdk-17/lib/src.zip ] || missing+=(openjdk-17-source)
+if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "browser tests: installing chromium"
+    echo "browser tests: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    if ! { apt-get update -q && apt-get install -y -q --no-install-recommends chromium fonts-dejavu-core; }; then
-      echo "browser tests: installing chromium failed"
+    apt=(apt-get -o DPkg::Lock::Timeout=900)
+    if ! { "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"; }; then
+      echo "browser tests: installing ${missing[*]} failed"
       status=1
     fi
   else
-    echo "browser tests: chromium is missing; install Debian's chromium package as root (apt-get install chromium)"
+    echo "browser tests: ${missing[*]} missing; install them as root (apt-get install ${missing[*]})"
   fi
 fi
 
