@@ -206,14 +206,14 @@ const std::string kFirstLines = linesOf("int x;\n", 1000);
 const std::string kWideLine(75, 'w');
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadInput, testing::Values(
-  // Its first read fails with EIO. The dot keeps ".java" from being added to the name.
+  // Its first read fails with EIO, also through wine's _read. The dot keeps ".java" from
+  // being added to the name.
   Case{"SourceIsProcSelfMem", {{"/proc/self/./mem", "out.html"}},
        kPause, problem("The .java file could not be read.\n"), 1,
-       {{"out.html", page("out.html", "")}}, kPlainKeywords, "needs /proc/self/mem"},
+       {{"out.html", page("out.html", "")}}},
   Case{"KeywordFileIsProcSelfMem",
        {{"A.java"}, {{"A.java", "x\n"}}, {}, {{"keyWords.txt", "/proc/self/./mem"}}},
-       kPause, crlf("Could not read the key words file (keyWords.txt)\n"), 1, {}, "",
-       "needs /proc/self/mem"},
+       kPause, crlf("Could not read the key words file (keyWords.txt)\n"), 1, {}, ""},
   // An empty keyword file is read whole: every setting keeps its default.
   Case{"EmptyKeywordFile", {{"A.java"}, {{"A.java", kSource}, {"keyWords.txt", ""}}},
        completedFor("A.html", "A.java", kSource), "", 0, {{"A.html", kDefaultPage}}, ""},
@@ -225,12 +225,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, BadInput, testing::Values(
        {{"A.java"}, {{"A.java", kFirstLines}}, {}, {}, "", false, {}, false, 4096},
        kPause, problem("The .html file could not be written.\n"), 1,
        {{"A.html", page("A.html", kFirstLines.substr(0, kFirstLines.size() - 1)).substr(0, 4096)}},
-       kPlainKeywords, "the file-size limit is set through POSIX"},
+       kPlainKeywords, "the file-size limit is POSIX's; under wine its signal ends wine"},
   // The names and the pause wait for input that comes late.
   Case{"NonBlockingConsolePipe",
        {{}, {{"A.java", "x\n"}}, {}, {}, "A.java out\n\n", false, {}, true},
        kPrompts + completedFor("out.html", "A.java", "x\n"), "", 0,
-       {{"out.html", page("out.html", "x")}}, kPlainKeywords, "O_NONBLOCK is a POSIX flag"},
+       {{"out.html", page("out.html", "x")}}},
   // Far more long lines than the summary's list keeps in memory; it lists them all in order.
   Case{"TenThousandLongLines", {{"A.java"}, {{"A.java", linesOf(kWideLine + "\n", 10000)}}},
        completedFor("A.html", "A.java", linesOf(kWideLine + "\n", 10000)), "", 0,
