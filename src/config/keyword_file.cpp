@@ -65,16 +65,27 @@ void readKeywords(std::istream& file, KeywordTable& keywords, HighlightSettings&
   readSettings(tokens, settings);
 }
 
+namespace {
+
+[[noreturn]] void giveUp(Console& console, const char* message) {
+  console.err << message;
+  waitForEnter(console);
+  console.out.flush();
+  std::exit(1);
+}
+
+}  // namespace
+
 void loadKeywordFile(KeywordTable& keywords, Console& console) {
   TextInputFile file;
   file.open(kKeywordFileName);
-  if (!file.isOpen()) {
-    console.err << "Could not open the key words file (keyWords.txt)\n";
-    waitForEnter(console);
-    console.out.flush();
-    std::exit(1);
-  }
+  if (!file.isOpen()) giveUp(console, "Could not open the key words file (keyWords.txt)\n");
+  // Reading line by line would take running out of memory for the end of the file.
+  file.exceptions(std::ios::badbit);
   readKeywords(file, keywords, highlightSettings);
+  file.close();
+  // Cut short by a read error, the file would silently lose its colours and settings.
+  if (file.readFailed()) giveUp(console, "Could not read the key words file (keyWords.txt)\n");
 }
 
 }  // namespace javapage

@@ -15,8 +15,8 @@ namespace javapage {
 void readKeywords(std::istream& file, KeywordTable& keywords, HighlightSettings& settings);
 
 // Reads keyWords.txt from the current directory into keywords and the process-wide settings.
-// When the file cannot be opened it writes its message, waits for Enter and ends the process
-// with exit code 1; it returns only after a successful read.
+// When the file cannot be opened, or a read of it fails, it writes its message, waits for
+// Enter and ends the process with exit code 1; it returns only after a successful read.
 void loadKeywordFile(KeywordTable& keywords, Console& console);
 
 }  // namespace javapage

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <new>
 #include <string>
 
 #include "config/keyword_file.h"
@@ -19,6 +20,8 @@ constexpr std::streamsize kMaxDiscarded = 100;
 // Each name is one word of input, as formatted extraction reads it; a name not read stays
 // empty. What follows the second word on its line is discarded.
 void askForNames(Console& console, std::string& sourceName, std::string& pageName) {
+  // Formatted input would take running out of memory for a failed read and go on.
+  console.in.exceptions(console.in.exceptions() | std::ios::badbit);
   console.out << "Enter the .java file name: ";
   console.out.flush();
   console.in >> sourceName;
@@ -60,9 +63,7 @@ int fail(Console& console) {
   return 1;
 }
 
-}  // namespace
-
-int run(int argc, const char* const* argv, Console& console) {
+int runSequence(int argc, const char* const* argv, Console& console) {
   std::string sourceName;
   std::string pageName;
   KeywordTable keywords;
@@ -78,16 +79,32 @@ int run(int argc, const char* const* argv, Console& console) {
   keywords.insert_or_assign(className, highlightSettings.classNameColor);
 
   convertToHtml(source, page, pageName, keywords);
-  if (page.fail()) {
-    console.err << "The .html file could not be written.\n";
-    return fail(console);
-  }
+  // The page then holds what was read before the error, and its end.
+  bool unread = source.readFailed();
+  if (unread) console.err << "The .java file could not be read.\n";
+  if (page.fail()) console.err << "The .html file could not be written.\n";
+  if (unread || page.fail()) return fail(console);
   console.out << "File conversion complete.\n";
   console.out << "Output saved as " << pageName << '\n';
   console.out.flush();
   printSummary(sourceName, console.out, conversionStats);
   waitForEnter(console);
   return 0;
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, Console& console) {
+  try {
+    return runSequence(argc, argv, console);
+  } catch (const std::bad_alloc&) {
+    // Unwinding has closed the files and freed what the run held, so the messages and the
+    // pause need nothing more.
+    console.in.exceptions(std::ios::goodbit);
+    console.in.clear();
+    console.err << "Not enough memory.\n";
+    return fail(console);
+  }
 }
 
 }  // namespace javapage

@@ -6,7 +6,8 @@
 namespace javapage {
 
 // argv[0] is the program's own name. Returns the process exit code: 0 after a conversion,
-// 1 when a file could not be opened or the page could not be written.
+// 1 when a file could not be opened, the source could not be read, the page could not be
+// written or memory ran out.
 int run(int argc, const char* const* argv, Console& console);
 
 }  // namespace javapage

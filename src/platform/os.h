@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace javapage::os {
@@ -16,11 +17,21 @@ int openForReading(const std::string& name);
 // Creates the file, or empties it when it exists. Returns kNoFile on failure.
 int openForWriting(const std::string& name);
 
-// Reads up to size bytes: the count read, 0 at the end, -1 on an error.
+// Reads up to size bytes: the count read, 0 at the end, -1 on an error. Input that is not
+// ready yet (a non-blocking console) is waited for, not taken as the end.
 long readSome(int fd, char* data, std::size_t size);
 
-// Writes all size bytes, retrying partial writes. False on an error.
+// Writes all size bytes, retrying partial writes. False on an error, and when a write makes
+// no progress.
 bool writeAll(int fd, const char* data, std::size_t size);
+
+// A file for the program's own use, open for reading and writing, that has no name the user
+// could meet and that the system removes when it is closed or the process ends. kNoFile when
+// none can be made.
+int openTemporaryFile();
+
+// Moves the file position to offset bytes from the start. False on an error.
+bool seekTo(int fd, std::uint64_t offset);
 
 // False when the close reports an error.
 bool closeFile(int fd);
@@ -32,5 +43,18 @@ bool isSameFile(int fd, const std::string& name);
 // Puts the three console streams in binary mode, so the program's own text layer is the
 // only translation they get.
 void useBinaryConsole();
+
+// Makes writes to a pipe whose reader has gone, or past the file-size limit, fail as writes
+// rather than end the process with a signal, as they do on Windows.
+void ignoreWriteSignals();
+
+// The single calls that readSome, writeAll and openTemporaryFile are built on. Tests replace
+// them to make the system fail in ways real files seldom do; nothing else changes them.
+struct SystemCalls {
+  long (*read)(int fd, char* data, std::size_t size);         // one read: count, 0 or -1
+  long (*write)(int fd, const char* data, std::size_t size);  // one write: count or -1
+  int (*openTemporary)();
+};
+SystemCalls& systemCalls();
 
 }  // namespace javapage::os

@@ -1,12 +1,59 @@
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/os.h"
 
 namespace javapage::os {
+
+namespace {
+
+long systemRead(int fd, char* data, std::size_t size) {
+  return static_cast<long>(::read(fd, data, size));
+}
+
+long systemWrite(int fd, const char* data, std::size_t size) {
+  return static_cast<long>(::write(fd, data, size));
+}
+
+// In the system's place for temporary files, as tmpfile() makes them.
+int systemOpenTemporary() {
+  const std::string directory = P_tmpdir;
+  int fd = kNoFile;
+#ifdef O_TMPFILE
+  // A file that never has a name; not every file system can make one.
+  do {
+    fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return fd;
+#endif
+  std::string pattern = directory + "/javapage-XXXXXX";
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return kNoFile;
+  ::unlink(pattern.c_str());  // the name goes at once, the file with its last descriptor
+  return fd;
+}
+
+// Waits until fd has input, or has ended or failed, which the next read then tells.
+void waitForInput(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+SystemCalls& systemCalls() {
+  static SystemCalls calls{systemRead, systemWrite, systemOpenTemporary};
+  return calls;
+}
 
 int openForReading(const std::string& name) {
   int fd = kNoFile;
@@ -31,20 +78,28 @@ int openForWriting(const std::string& name) {
 }
 
 long readSome(int fd, char* data, std::size_t size) {
-  ssize_t n = 0;
-  do {
-    n = ::read(fd, data, size);
-  } while (n < 0 && errno == EINTR);
-  return static_cast<long>(n);
+  for (;;) {
+    long n = systemCalls().read(fd, data, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    // A descriptor left non-blocking, by an earlier program on the same terminal or by the
+    // maker of a pipe, has no input yet: that is not its end.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      waitForInput(fd);
+      continue;
+    }
+    return -1;
+  }
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    long n = systemCalls().write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) return false;  // retrying would never end
     data += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -52,6 +107,12 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }
 
 bool closeFile(int fd) { return ::close(fd) == 0; }
+
+int openTemporaryFile() { return systemCalls().openTemporary(); }
+
+bool seekTo(int fd, std::uint64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
 
 bool isSameFile(int fd, const std::string& name) {
   struct stat open {};
@@ -61,5 +122,10 @@ bool isSameFile(int fd, const std::string& name) {
 }
 
 void useBinaryConsole() {}  // POSIX streams are never translated.
+
+void ignoreWriteSignals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 }  // namespace javapage::os

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 
 #include "platform/os.h"
 
@@ -17,6 +19,47 @@ int _dowildcard = 0;
 }
 
 namespace javapage::os {
+
+namespace {
+
+long systemRead(int fd, char* data, std::size_t size) {
+  unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
+  return ::_read(fd, data, chunk);
+}
+
+long systemWrite(int fd, const char* data, std::size_t size) {
+  unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
+  return ::_write(fd, data, chunk);
+}
+
+// In the user's folder for temporary files. The runtime's own tmpfile() would make it in the
+// root of the drive, where users may not write.
+int systemOpenTemporary() {
+  char directory[MAX_PATH + 1];
+  char name[MAX_PATH + 1];
+  DWORD length = ::GetTempPathA(sizeof directory, directory);
+  if (length == 0 || length > MAX_PATH) return kNoFile;
+  if (::GetTempFileNameA(directory, "jvp", 0, name) == 0) return kNoFile;  // makes it empty
+  HANDLE handle = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    ::DeleteFileA(name);
+    return kNoFile;
+  }
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);  // and so removes the file
+    return kNoFile;
+  }
+  return fd;
+}
+
+}  // namespace
+
+SystemCalls& systemCalls() {
+  static SystemCalls calls{systemRead, systemWrite, systemOpenTemporary};
+  return calls;
+}
 
 int openForReading(const std::string& name) {
   int fd = ::_open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
@@ -36,15 +79,14 @@ int openForWriting(const std::string& name) {
 }
 
 long readSome(int fd, char* data, std::size_t size) {
-  unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
-  return ::_read(fd, data, chunk);
+  long n = systemCalls().read(fd, data, size);
+  return n < 0 ? -1 : n;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
-    int n = ::_write(fd, data, chunk);
-    if (n <= 0) return false;
+    long n = systemCalls().write(fd, data, size);
+    if (n <= 0) return false;  // an error, or no progress
     data += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -52,6 +94,12 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }
 
 bool closeFile(int fd) { return ::_close(fd) == 0; }
+
+int openTemporaryFile() { return systemCalls().openTemporary(); }
+
+bool seekTo(int fd, std::uint64_t offset) {
+  return ::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
+}
 
 namespace {
 
@@ -80,5 +128,7 @@ void useBinaryConsole() {
   ::_setmode(1, _O_BINARY);
   ::_setmode(2, _O_BINARY);
 }
+
+void ignoreWriteSignals() {}  // Windows has no such signals: the writes fail.
 
 }  // namespace javapage::os

@@ -19,6 +19,7 @@ TextReadBuf::TextReadBuf(std::size_t bufferSize)
 void TextReadBuf::attach(int fd) {
   fd_ = fd;
   ended_ = fd < 0;
+  failed_ = false;
   pendingCr_ = false;
   setg(buffer_.data(), buffer_.data(), buffer_.data());
 }
@@ -37,6 +38,7 @@ TextReadBuf::int_type TextReadBuf::underflow() {
     out = raw;
     if (n <= 0) {
       ended_ = true;
+      failed_ = n < 0;
       if (pendingCr_) *--begin = '\r';
       pendingCr_ = false;
       break;

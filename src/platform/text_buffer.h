@@ -27,15 +27,16 @@ class RawBytes {
 
 // Reads text: drops a carriage return that directly precedes a line feed, keeps every other
 // carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the
-// end of the file does.
+// end of the file does, and failed() then tells it apart from the end.
 class TextReadBuf : public std::streambuf {
  public:
   explicit TextReadBuf(std::size_t bufferSize = kTextBufferSize);
   TextReadBuf(const TextReadBuf&) = delete;
   TextReadBuf& operator=(const TextReadBuf&) = delete;
 
-  // Starts reading from fd; the buffer does not own it.
+  // Starts reading from fd; the buffer does not own it. Clears an earlier failure.
   void attach(int fd);
+  bool failed() const { return failed_; }
 
  protected:
   int_type underflow() override;
@@ -43,6 +44,7 @@ class TextReadBuf : public std::streambuf {
  private:
   int fd_ = -1;
   bool ended_ = true;
+  bool failed_ = false;
   bool pendingCr_ = false;  // a carriage return whose next byte is not read yet
   RawBytes buffer_;
 };

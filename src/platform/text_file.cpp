@@ -10,6 +10,7 @@ TextInputFile::~TextInputFile() { close(); }
 
 void TextInputFile::open(const std::string& name) {
   close();
+  readFailed_ = false;
   fd_ = os::openForReading(name);
   buffer_.attach(fd_);
   if (fd_ < 0) {
@@ -21,6 +22,7 @@ void TextInputFile::open(const std::string& name) {
 
 void TextInputFile::close() {
   if (fd_ < 0) return;
+  readFailed_ = readFailed_ || buffer_.failed();
   os::closeFile(fd_);
   fd_ = -1;
   buffer_.attach(-1);

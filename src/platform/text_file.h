@@ -20,12 +20,18 @@ class TextInputFile : public std::istream {
   bool isOpen() const { return fd_ >= 0; }
   void close();
 
+  // True when a read has failed since the file was opened, also after it has been closed:
+  // the text then ended early. The stream's own state does not tell it, since a failed read
+  // looks like the end of the file there.
+  bool readFailed() const { return readFailed_ || buffer_.failed(); }
+
   // True when name denotes this open file, under whatever spelling or link.
   bool isSameFileAs(const std::string& name) const;
 
  private:
   TextReadBuf buffer_;
   int fd_ = -1;
+  bool readFailed_ = false;
 };
 
 class TextOutputFile : public std::ostream {

@@ -14,9 +14,9 @@ void printSummary(const std::string& sourceName, std::ostream& out, const Conver
   }
   out << "The following " << (stats.longLines.size() == 1 ? "line is" : "lines are")
       << " longer than " << kLongLineLimit << " characters:\n";
-  for (const LongLine& line : stats.longLines) {
+  stats.longLines.forEach([&out](const LongLine& line) {
     out << "\tLine number " << line.lineNumber << ": " << line.length << " characters.\n";
-  }
+  });
 }
 
 }  // namespace javapage

@@ -15,6 +15,18 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 std::string topLevel(const std::string& name) { return name.substr(0, name.find('/')); }
 
 // Large outputs are compared without printing them whole.
@@ -39,12 +51,16 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
   }
   for (const std::string& dir : setup.directories) expected.insert(topLevel(dir));
   for (const Link& link : setup.links) expected.insert(link.name);
+  for (const std::string& fifo : setup.fifos) expected.insert(fifo);
   EXPECT_EQ(std::set<std::string>(outcome.entries.begin(), outcome.entries.end()), expected)
       << "the files in the directory afterwards";
 }
 
 void check(const Case& c) {
   if (programUnderTest().windows && !c.linuxOnly.empty()) GTEST_SKIP() << c.linuxOnly;
+  if (c.setup.addressSpaceLimit != 0 && kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+  }
   Setup setup = c.setup;
   if (!c.keywords.empty()) setup.files.push_back({"keyWords.txt", c.keywords});
   Outcome outcome = runProgram(setup);

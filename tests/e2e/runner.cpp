@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -36,30 +41,88 @@ fs::path freshDirectory() {
   return pattern;
 }
 
-// Runs argv with dir as working directory; the three streams go to and come from files.
-int runIn(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& in,
-          const fs::path& out, const fs::path& err, bool oneConsole) {
+void limit(int resource, std::uint64_t bytes) {
+  if (bytes == 0) return;
+  rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (::setrlimit(resource, &value) != 0) ::_exit(126);
+}
+
+// Opens the named pipe for reading, as soon as a writer opens it, takes at most its first
+// 100 bytes and closes it while the writer may still be writing.
+void readEarlyAndClose(const fs::path& fifo) {
+  int fd = ::open(fifo.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  char bytes[100];
+  while (::read(fd, bytes, sizeof bytes) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
+
+// A reader still waiting for a writer that never came is let go.
+void releaseReader(const fs::path& fifo) {
+  int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+}
+
+// Runs argv with dir as working directory; the three streams go to and come from files, or
+// standard input from a non-blocking pipe.
+int runIn(const fs::path& dir, const std::vector<std::string>& argv, const Setup& setup,
+          const fs::path& in, const fs::path& out, const fs::path& err) {
+  int pipeEnds[2] = {-1, -1};
+  if (setup.nonBlockingInput) {
+    if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    // The flag belongs to the read end's open file, which the child shares.
+    ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
+  }
+  // Made before the fork: the child of a process with threads may not allocate.
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::thread> readers;
+  for (const std::string& fifo : setup.fifos) readers.emplace_back(readEarlyAndClose, dir / fifo);
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    int inFd = ::open(in.c_str(), O_RDONLY);
+    int inFd = setup.nonBlockingInput ? pipeEnds[0] : ::open(in.c_str(), O_RDONLY);
     int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int errFd = oneConsole ? outFd : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int errFd = setup.oneConsole ? outFd : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 ||
         ::dup2(errFd, 2) < 0 || ::chdir(dir.c_str()) != 0) {
       ::_exit(126);
     }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
+    if (setup.nonBlockingInput) ::close(pipeEnds[1]);
+    limit(RLIMIT_FSIZE, setup.fileSizeLimit);
+    limit(RLIMIT_AS, setup.addressSpaceLimit);
+    // The program starts with the signals' default actions, whatever the tests were started
+    // with: what it does about them is its own.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     ::alarm(kRunTimeoutSeconds);  // survives exec: a hanging program is killed
     ::execvp(args[0], args.data());
     ::_exit(127);
+  }
+  if (setup.nonBlockingInput) {
+    ::signal(SIGPIPE, SIG_IGN);  // a program that has gone must not end the tests
+    ::close(pipeEnds[0]);
+    // Long enough for the program to reach its first read, which then finds no input yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const char* data = setup.input.data();
+    std::size_t left = setup.input.size();
+    while (left > 0) {
+      ssize_t n = ::write(pipeEnds[1], data, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the program has gone
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    ::close(pipeEnds[1]);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   }
+  for (const std::string& fifo : setup.fifos) releaseReader(dir / fifo);
+  for (std::thread& reader : readers) reader.join();
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
 }
@@ -79,6 +142,9 @@ Outcome runProgram(const Setup& setup) {
   for (const std::string& name : setup.directories) fs::create_directories(dir / name);
   for (const File& file : setup.files) writeFile(dir / file.name, file.bytes);
   for (const Link& link : setup.links) fs::create_symlink(link.target, dir / link.name);
+  for (const std::string& fifo : setup.fifos) {
+    if (::mkfifo((dir / fifo).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+  }
   writeFile(root / "stdin", setup.input);
 
   std::vector<std::string> argv = program.launcher;
@@ -86,8 +152,7 @@ Outcome runProgram(const Setup& setup) {
   argv.insert(argv.end(), setup.args.begin(), setup.args.end());
 
   Outcome outcome;
-  outcome.exitCode =
-      runIn(dir, argv, root / "stdin", root / "stdout", root / "stderr", setup.oneConsole);
+  outcome.exitCode = runIn(dir, argv, setup, root / "stdin", root / "stdout", root / "stderr");
   outcome.out = readFile(root / "stdout");
   if (!setup.oneConsole) outcome.err = readFile(root / "stderr");
   for (const auto& entry : fs::directory_iterator(dir)) {

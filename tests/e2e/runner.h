@@ -2,6 +2,7 @@
 // test can compare console text, exit code and files byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ struct Setup {
   std::vector<Link> links;               // symbolic links
   std::string input;                     // standard input, then its end
   bool oneConsole = false;  // standard error into standard output, to see their order
+  // Named pipes; a reader opens each, takes at most its first 100 bytes and closes it.
+  std::vector<std::string> fifos;
+  // Standard input is a pipe left non-blocking, and input reaches it only after a pause.
+  bool nonBlockingInput = false;
+  std::uint64_t fileSizeLimit = 0;      // bytes a file may grow to (ulimit -f); 0 for none
+  std::uint64_t addressSpaceLimit = 0;  // bytes of address space (ulimit -v); 0 for none
 };
 
 struct Outcome {

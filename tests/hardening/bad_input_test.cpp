@@ -191,6 +191,52 @@ INSTANTIATE_TEST_SUITE_P(KeywordFile, BadInput, testing::Values(
               kDefaultPage)
 ), caseName<Case>);
 
+// Files that open but fail when read or written, and resources that run out. A read error
+// leaves the page with the lines read before it and its end; a failed page or a lack of
+// memory ends the run with its message, and never with a signal or an abort.
+std::string linesOf(const std::string& line, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+// More lines than a pipe holds, so that the writer is still writing when its reader goes.
+const std::string kLongSource = linesOf("int x;\n", 100000);
+const std::string kFirstLines = linesOf("int x;\n", 1000);
+const std::string kWideLine(75, 'w');
+
+INSTANTIATE_TEST_SUITE_P(Faults, BadInput, testing::Values(
+  // Its first read fails with EIO, also through wine's _read. The dot keeps ".java" from
+  // being added to the name.
+  Case{"SourceIsProcSelfMem", {{"/proc/self/./mem", "out.html"}},
+       kPause, problem("The .java file could not be read.\n"), 1,
+       {{"out.html", page("out.html", "")}}},
+  Case{"KeywordFileIsProcSelfMem",
+       {{"A.java"}, {{"A.java", "x\n"}}, {}, {{"keyWords.txt", "/proc/self/./mem"}}},
+       kPause, crlf("Could not read the key words file (keyWords.txt)\n"), 1, {}, ""},
+  // An empty keyword file is read whole: every setting keeps its default.
+  Case{"EmptyKeywordFile", {{"A.java"}, {{"A.java", kSource}, {"keyWords.txt", ""}}},
+       completedFor("A.html", "A.java", kSource), "", 0, {{"A.html", kDefaultPage}}, ""},
+  Case{"PageIsAPipeWhoseReaderCloses",
+       {{"A.java", "p.html"}, {{"A.java", kLongSource}}, {}, {}, "", false, {"p.html"}},
+       kPause, problem("The .html file could not be written.\n"), 1, {}, kPlainKeywords,
+       "a named pipe is a POSIX file"},
+  Case{"PagePastTheFileSizeLimit",
+       {{"A.java"}, {{"A.java", kFirstLines}}, {}, {}, "", false, {}, false, 4096},
+       kPause, problem("The .html file could not be written.\n"), 1,
+       {{"A.html", page("A.html", kFirstLines.substr(0, kFirstLines.size() - 1)).substr(0, 4096)}},
+       kPlainKeywords, "the file-size limit is POSIX's; under wine its signal ends wine"},
+  // The names and the pause wait for input that comes late.
+  Case{"NonBlockingConsolePipe",
+       {{}, {{"A.java", "x\n"}}, {}, {}, "A.java out\n\n", false, {}, true},
+       kPrompts + completedFor("out.html", "A.java", "x\n"), "", 0,
+       {{"out.html", page("out.html", "x")}}},
+  // Far more long lines than the summary's list keeps in memory; it lists them all in order.
+  Case{"TenThousandLongLines", {{"A.java"}, {{"A.java", linesOf(kWideLine + "\n", 10000)}}},
+       completedFor("A.html", "A.java", linesOf(kWideLine + "\n", 10000)), "", 0,
+       {{"A.html", page("A.html", linesOf(kWideLine + "\n", 9999) + kWideLine)}}}
+), caseName<Case>);
+
 // Rows too large to build before they run.
 struct LargeCase {
   std::string name;
@@ -225,6 +271,15 @@ INSTANTIATE_TEST_SUITE_P(KeywordFile, LargeInput, testing::Values(
     return Case{"", {{"A.java"}, {{"A.java", source}}}, completedFor("A.html", "A.java", source),
                 "", 0, {{"A.html", page("A.html", font + " x " + font)}},
                 "1 " + kTenMegabytes + " int END" + kPlainKeywords.substr(1)};
+  }},
+  // A million keywords take more than 100 MB, in an address space of 64 MB.
+  LargeCase{"MillionKeywordsInTooLittleMemory", [] {
+    std::string keywords = "1 blue";
+    for (int i = 0; i < 1'000'000; ++i) keywords += " w" + std::to_string(1'000'000 + i);
+    Case c{"", {{"A.java"}, {{"A.java", "x\n"}}}, kPause, problem("Not enough memory.\n"), 1, {},
+           keywords + " END" + kSettingsWithNumbers, "the address-space limit is POSIX's"};
+    c.setup.addressSpaceLimit = 64 * kMiB;
+    return c;
   }},
   // Leading zeros do not take a number out of range.
   LargeCase{"TenMegabyteCount", [] {

@@ -1,0 +1,351 @@
+// Faults that real files seldom show on demand, made through the platform's system calls:
+// a read that fails part-way, a write that makes no progress, input that is not ready yet,
+// no room for temporary files. What the program does then, from the text layer to the run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "convert/document_writer.h"
+#include "driver/run.h"
+#include "platform/os.h"
+#include "platform/text_buffer.h"
+#include "platform/text_file.h"
+#include "report/summary.h"
+
+namespace fs = std::filesystem;
+
+namespace javapage {
+namespace {
+
+// Replaces the system calls for one test and puts the real ones back afterwards.
+class FaultySystem {
+ public:
+  FaultySystem() : saved_(os::systemCalls()) {}
+  ~FaultySystem() { os::systemCalls() = saved_; }
+  FaultySystem(const FaultySystem&) = delete;
+  FaultySystem& operator=(const FaultySystem&) = delete;
+  os::SystemCalls& calls() { return os::systemCalls(); }
+  const os::SystemCalls& real() const { return saved_; }
+
+ private:
+  os::SystemCalls saved_;
+};
+
+// Reads fail with EIO once the file position has reached this many bytes, as on a disk that
+// fails part-way.
+off_t failingFrom = 0;
+
+long readFailingPartWay(int fd, char* data, std::size_t size) {
+  if (::lseek(fd, 0, SEEK_CUR) >= failingFrom) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<long>(::read(fd, data, size));
+}
+
+long writeNothing(int, const char*, std::size_t) { return 0; }
+
+long writeOneByte(int fd, const char* data, std::size_t size) {
+  return static_cast<long>(::write(fd, data, size > 0 ? 1 : 0));
+}
+
+int noTemporaryFile() { return os::kNoFile; }
+
+// Writes only until the file holds this many bytes, then fails as a full disk does.
+off_t writableUpTo = 0;
+
+long writeUntilFull(int fd, const char* data, std::size_t size) {
+  off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at + static_cast<off_t>(size) > writableUpTo) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return static_cast<long>(::write(fd, data, size));
+}
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "javapage-faults-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    path_ = pattern;
+  }
+  ~TempDirectory() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct PartWayCase {
+  const char* name;
+  std::size_t size;        // of the file, in bytes of "a\r\n" lines and a rest
+  off_t failAt;            // reads fail from this position on
+  std::size_t bufferSize;  // the read buffer's
+  std::size_t textBytes;   // how many of the file's bytes are read before the failure
+  bool failed;
+};
+
+TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
+  const PartWayCase cases[] = {
+      {"fails at the first read", 30, 0, 8, 0, true},
+      {"fails at the third read", 30, 16, 8, 16, true},
+      {"fails inside the second buffer", 30, 10, 8, 16, true},
+      {"ends at a buffer's end, then the next read fails", 16, 16, 8, 16, true},
+      {"ends before the failing part", 30, 64, 8, 30, false},
+      {"a CR LF across the failing read", 30, 2, 2, 2, true},
+  };
+  std::string bytes;
+  while (bytes.size() < 64) bytes += "a\r\n";
+  for (const PartWayCase& c : cases) {
+    TempDirectory dir;
+    dir.write("f", bytes.substr(0, c.size));
+    FaultySystem faults;
+    failingFrom = c.failAt;
+    faults.calls().read = readFailingPartWay;
+    int fd = ::open((dir.path() / "f").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    TextReadBuf buffer(c.bufferSize);
+    buffer.attach(fd);
+    std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
+    ::close(fd);
+    std::string expected = bytes.substr(0, c.textBytes);
+    // Text mode: CR LF reads as LF; a CR that the failure leaves last is kept.
+    std::string translated;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] == '\r' && i + 1 < expected.size() && expected[i + 1] == '\n') continue;
+      translated += expected[i];
+    }
+    EXPECT_EQ(text, translated) << c.name;
+    EXPECT_EQ(buffer.failed(), c.failed) << c.name;
+  }
+}
+
+TEST(TextInputFile, ARealReadErrorIsKeptAfterClosing) {
+  TextInputFile in;
+  in.open("/proc/self/./mem");  // opens, but its first read fails with EIO
+  ASSERT_TRUE(in.isOpen());
+  std::string line;
+  EXPECT_FALSE(std::getline(in, line));
+  in.close();
+  EXPECT_TRUE(in.readFailed());
+  in.open("/proc/self/./status");
+  while (std::getline(in, line)) {
+  }
+  in.close();
+  EXPECT_FALSE(in.readFailed()) << "a new file starts without the old failure";
+}
+
+TEST(WriteAll, AWriteThatMakesNoProgressFails) {
+  struct Case {
+    const char* name;
+    long (*write)(int, const char*, std::size_t);
+    bool written;
+  };
+  const Case cases[] = {
+      {"no byte written", writeNothing, false},
+      {"one byte at a time", writeOneByte, true},
+  };
+  for (const Case& c : cases) {
+    TempDirectory dir;
+    std::string name = (dir.path() / "out").string();
+    {
+      FaultySystem faults;
+      faults.calls().write = c.write;
+      TextOutputFile out;
+      out.open(name);
+      ASSERT_TRUE(out.isOpen());
+      out << "a\nb";
+      out.close();
+      EXPECT_EQ(!out.fail(), c.written) << c.name;
+    }
+    EXPECT_EQ(dir.read("out"), c.written ? "a\r\nb" : "") << c.name;
+  }
+}
+
+TEST(ReadSome, WaitsForInputOnANonBlockingPipe) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(::write(ends[1], "late", 4), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(ends[1]);
+  });
+  char bytes[16];
+  EXPECT_EQ(os::readSome(ends[0], bytes, sizeof bytes), 4);
+  EXPECT_EQ(std::string(bytes, 4), "late");
+  EXPECT_EQ(os::readSome(ends[0], bytes, sizeof bytes), 0) << "the pipe's real end";
+  writer.join();
+  ::close(ends[0]);
+}
+
+std::vector<LongLine> entriesOf(const LongLineList& list) {
+  std::vector<LongLine> entries;
+  list.forEach([&](const LongLine& line) { entries.push_back(line); });
+  return entries;
+}
+
+// Where the temporary file stands: there, not to be made, or full after its first bytes.
+enum class Spill { kFile, kNoFile, kFullAfterOneSpill };
+
+TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
+  struct Case {
+    const char* name;
+    std::size_t bound;
+    int count;
+    Spill spill;
+  };
+  const Case cases[] = {
+      {"none", 3, 0, Spill::kFile},
+      {"fewer than the bound", 3, 2, Spill::kFile},
+      {"exactly the bound", 3, 3, Spill::kFile},
+      {"one more than the bound", 3, 4, Spill::kFile},
+      {"many, bound of one", 1, 1000, Spill::kFile},
+      {"many, bound of three", 3, 1000, Spill::kFile},
+      {"many, no temporary file", 3, 1000, Spill::kNoFile},
+      {"many, the file fills up", 3, 1000, Spill::kFullAfterOneSpill},
+  };
+  for (const Case& c : cases) {
+    FaultySystem faults;
+    if (c.spill == Spill::kNoFile) faults.calls().openTemporary = noTemporaryFile;
+    if (c.spill == Spill::kFullAfterOneSpill) {
+      writableUpTo = static_cast<off_t>(c.bound * sizeof(LongLine));
+      faults.calls().write = writeUntilFull;
+    }
+    LongLineList list(c.bound);
+    std::vector<LongLine> expected;
+    for (int i = 0; i < c.count; ++i) {
+      LongLine line{3 * i + 1, 75 + i};
+      list.push_back(line);
+      expected.push_back(line);
+      if (c.spill == Spill::kFile) {
+        ASSERT_LE(list.inMemory(), c.bound) << c.name;
+      }
+    }
+    ASSERT_EQ(list.size(), expected.size()) << c.name;
+    EXPECT_EQ(list.empty(), expected.empty()) << c.name;
+    auto entries = entriesOf(list);
+    ASSERT_EQ(entries.size(), expected.size()) << c.name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(entries[i].lineNumber, expected[i].lineNumber) << c.name << ", entry " << i;
+      ASSERT_EQ(entries[i].length, expected[i].length) << c.name << ", entry " << i;
+      ASSERT_EQ(list[i].lineNumber, expected[i].lineNumber) << c.name << ", entry " << i;
+    }
+    EXPECT_EQ(entriesOf(list).size(), expected.size()) << c.name << ", read back twice";
+    if (c.spill == Spill::kNoFile) {
+      EXPECT_EQ(list.inMemory(), expected.size()) << c.name;
+    }
+    if (c.spill == Spill::kFullAfterOneSpill) {
+      EXPECT_EQ(list.inMemory(), expected.size() - c.bound) << c.name;
+    }
+  }
+}
+
+TEST(Summary, ListsSpilledLongLinesByteForByte) {
+  std::string source;
+  std::string listed;
+  for (int i = 1; i <= 60; ++i) {
+    std::size_t width = i % 3 == 0 ? 74 : 74 + static_cast<std::size_t>(i);
+    source += std::string(width, 'x') + (i % 7 == 0 ? "\t" : "") + "\n";
+    std::size_t shown = width + (i % 7 == 0 ? 4 - width % 4 : 0);
+    if (shown > 74) {
+      listed +=
+          "\tLine number " + std::to_string(i) + ": " + std::to_string(shown) + " characters.\n";
+    }
+  }
+  std::string summaries[2];
+  for (std::size_t bound : {std::size_t{2}, LongLineList::kMemoryBound}) {
+    ConversionStats stats{0, 0, LongLineList(bound)};
+    std::istringstream in(source);
+    std::ostringstream page;
+    writePage(in, page, "P.html", {}, stats, nullptr);
+    std::ostringstream out;
+    printSummary("P.java", out, stats);
+    summaries[bound == 2 ? 0 : 1] = out.str();
+    if (bound == 2) {
+      EXPECT_LE(stats.longLines.inMemory(), 2u);
+    }
+  }
+  EXPECT_EQ(summaries[0], summaries[1]);
+  EXPECT_EQ(summaries[0].substr(summaries[0].find("The following")),
+            "The following lines are longer than 74 characters:\n" + listed);
+}
+
+// The whole run, in a directory of its own, with a source whose reads fail after its first
+// 64 KiB: the page keeps the lines read before and its end.
+struct RunOutcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+  std::string page;
+};
+
+RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t)) {
+  TempDirectory dir;
+  dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
+  dir.write("A.java", source);
+  fs::path here = fs::current_path();
+  fs::current_path(dir.path());
+  FaultySystem faults;
+  failingFrom = 64 * 1024;
+  faults.calls().read = readFailingPartWay;
+  if (write) faults.calls().write = write;
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console{in, out, err};
+  const char* argv[] = {"javapage", "A.java"};
+  RunOutcome outcome{run(2, argv, console), out.str(), err.str(), ""};
+  fs::current_path(here);
+  outcome.page = dir.read("A.html");
+  return outcome;
+}
+
+TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
+  std::string source;
+  while (source.size() < 200 * 1024) source += "line " + std::to_string(source.size()) + "\n";
+  RunOutcome outcome = runWithSource(source, nullptr);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "Press Enter to exit program...");
+  EXPECT_EQ(outcome.err,
+            "The .java file could not be read.\nThere was a problem. Closing program.\n");
+  // The lines of the first 64 KiB, the last of them cut where the reading stopped.
+  std::string read = source.substr(0, 64 * 1024);
+  std::string lines;
+  for (char c : read) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string head =
+      "<html>\r\n<head>\r\n<title>A.html</title>\r\n</head>\r\n<body bgcolor = \"white\" "
+      "text = \"black\">\r\n<pre>";
+  EXPECT_TRUE(outcome.page == head + lines + "\r\n\r\n</pre>\r\n</body>\r\n</html>")
+      << outcome.page.substr(0, 200) << "..." << outcome.page.substr(outcome.page.size() - 200);
+
+  RunOutcome both = runWithSource(source, writeNothing);
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_EQ(both.out, "Press Enter to exit program...");
+  EXPECT_EQ(both.err,
+            "The .java file could not be read.\nThe .html file could not be written.\n"
+            "There was a problem. Closing program.\n");
+  EXPECT_EQ(both.page, "");
+}
+
+}  // namespace
+}  // namespace javapage
