@@ -9,7 +9,7 @@
 #     N          how many mutants (default 60); the same N and seed give the same mutants
 #     --seed     sampling seed (default 1)
 #     -j         mutants built and tested at once, each with one compile job (default nproc/2)
-#     --timeout  limit on one mutant's test run; a mutant past it counts as killed (default 300)
+#     --timeout  limit on one mutant's test run; a mutant past it counts as killed (default 120)
 #
 # Each of the JOBS workers has a private copy of the tree in build/mutants/slot-K (kept between
 # runs, so later runs build incrementally); the repository itself is never changed. Tests that
@@ -22,13 +22,13 @@ require_packages cmake make g++ libgtest-dev libgmock-dev python3
 
 # The program reads nothing from standard input; its children get /dev/null.
 exec python3 - "$@" <<'PYTHON'
-import argparse, json, os, random, re, shutil, signal, subprocess, sys, threading, time, queue
+import argparse, json, os, queue, random, re, resource, shutil, signal, subprocess, sys, threading, time
 
 parser = argparse.ArgumentParser(prog="scripts/mutants.sh")
 parser.add_argument("count", nargs="?", type=int, default=60)
 parser.add_argument("--seed", type=int, default=1)
 parser.add_argument("-j", "--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
-parser.add_argument("--timeout", type=float, default=300)
+parser.add_argument("--timeout", type=float, default=120)
 args = parser.parse_args()
 
 ROOT = os.getcwd()
@@ -38,19 +38,27 @@ LOGS = os.path.join(WORK, "logs")
 TARGETS = ["javapage", "unit_tests", "e2e_tests", "hardening_tests"]
 SKIPPED_TESTS = ["browser"]
 BUILD_TIMEOUT = 1800
+# A mutant can make the program or a test write without end; a file past this size ends the
+# writer (SIGXFSZ), which counts as a failed test, before it fills the disk.
+FILE_SIZE_LIMIT = 4 << 30
+
+
+def limit_file_size():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, FILE_SIZE_LIMIT))
 
 
 def say(text):
     print(text, file=sys.stderr, flush=True)
 
 
-def run(cmd, cwd, log, timeout, env=None):
+def run(cmd, cwd, log, timeout, env=None, limited=False):
     """Runs cmd in a process group of its own; returns its exit code, or None on timeout."""
     with open(log, "ab") as out:
         out.write(("$ " + " ".join(cmd) + "\n").encode())
         out.flush()
         proc = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                                stderr=subprocess.STDOUT, env=env, start_new_session=True)
+                                stderr=subprocess.STDOUT, env=env, start_new_session=True,
+                                preexec_fn=limit_file_size if limited else None)
         try:
             return proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -332,22 +340,32 @@ def main():
             text = texts[path]
             target = os.path.join(slot, path)
             log = os.path.join(LOGS, "mutant-%03d.log" % (index + 1))
-            with open(log, "w") as f:
-                f.write(describe(text, mutant) + "\n")
-            with open(target, "w", encoding="utf-8") as f:
-                f.write(text[:start] + new + text[end:])
+            # Temporary files of the tests (those that honour TMPDIR) stay in the slot, and
+            # what a killed test leaves behind goes with the next mutant.
+            tmp = os.path.join(slot, "tmp")
+            shutil.rmtree(tmp, ignore_errors=True)
+            os.makedirs(tmp)
+            env = dict(test_env, TMPDIR=tmp)
             try:
+                with open(log, "w") as f:
+                    f.write(describe(text, mutant) + "\n")
+                with open(target, "w", encoding="utf-8") as f:
+                    f.write(text[:start] + new + text[end:])
                 code = run(["cmake", "--build", "build/ci", "-j1", "--target"] + TARGETS, slot, log,
                            BUILD_TIMEOUT)
                 if code != 0:
                     outcome = "not viable"
                 else:
-                    code = run(test_cmd, slot, log, args.timeout, test_env)
+                    code = run(test_cmd, slot, log, args.timeout, env, limited=True)
                     outcome = "survived" if code == 0 else ("killed (timeout)" if code is None
                                                             else "killed")
+            except OSError as error:
+                outcome = "error"
+                say("mutants.sh: mutant %d: %s" % (index + 1, error))
             finally:
                 with open(target, "w", encoding="utf-8") as f:
                     f.write(text)
+                shutil.rmtree(tmp, ignore_errors=True)
             results[index] = outcome
             with lock:
                 done[0] += 1
@@ -361,9 +379,11 @@ def main():
 
     killed = sum(1 for r in results if r.startswith("killed"))
     not_viable = results.count("not viable")
-    viable = len(results) - not_viable
+    errors = results.count("error")
+    viable = len(results) - not_viable - errors
     survivors = [describe(texts[m[0]], m) for m, r in zip(chosen, results) if r == "survived"]
-    print("Mutants: %d made, %d not viable (do not build), %d viable" % (len(results), not_viable, viable))
+    print("Mutants: %d made, %d not viable (do not build), %d viable%s"
+          % (len(results), not_viable, viable, ", %d not run (errors above)" % errors if errors else ""))
     print("Score: %d/%d killed%s" % (killed, viable,
                                      " (%.0f%%)" % (100.0 * killed / viable) if viable else ""))
     print("Survivors (%d):" % len(survivors))
