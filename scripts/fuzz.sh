@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/require.sh
-require_packages cmake make clang libclang-rt-14-dev
+require_packages cmake make
+require_clang
 
 seconds=${FUZZ_SECONDS:-60}
 cmake --preset fuzz >/dev/null

@@ -24,3 +24,43 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure these are installed: $*" >&2
   }
 fi
+
+# first_package PACKAGE... prints the first of these that is installed, or else the first that
+# apt knows, or else the first one (for require_packages to name). Debian releases rename some
+# packages: openjdk-17-source, for one, is gone from Debian 13, which has openjdk-21-source.
+first_package() {
+  local package pass
+  for package in "$@"; do
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$package"
+      return 0
+    fi
+  done
+  for pass in known updated; do
+    if [ "$pass" = updated ]; then
+      [ "$(id -u)" -eq 0 ] || break
+      DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null 2>&1 || break
+    fi
+    for package in "$@"; do
+      if apt-cache show --no-all-versions "$package" 2>/dev/null | grep -q '^Version:'; then
+        echo "$package"
+        return 0
+      fi
+    done
+  done
+  echo "$1"
+}
+
+# require_clang makes sure clang++ is there together with the compiler-rt of its own version
+# (sanitizer and libFuzzer runtimes): libclang-rt-14-dev on Debian 12, libclang-rt-19-dev on
+# Debian 13. A runtime of another version does not link.
+require_clang() {
+  command -v clang++ >/dev/null 2>&1 || require_packages clang
+  if ! command -v clang++ >/dev/null 2>&1; then
+    echo "clang++ is not on PATH: install clang" >&2
+    exit 1
+  fi
+  local version
+  version=$(clang++ -dumpversion)
+  require_packages "libclang-rt-${version%%.*}-dev"
+}

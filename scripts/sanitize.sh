@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/require.sh
-require_packages cmake make clang libclang-rt-14-dev libgtest-dev libgmock-dev
+require_packages cmake make libgtest-dev libgmock-dev
+require_clang
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$(nproc)"
