@@ -190,7 +190,7 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
     if (highlighter) highlighter->endLine(line);
     line.put('\n');
     line.handOn();
-    page.flush();
+    out.pubsync();  // the flush itself, without the stream's sentry around it
     if (column > static_cast<std::uint64_t>(kLongLineLimit)) {
       stats.longLines.push_back(
           {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(column)});
