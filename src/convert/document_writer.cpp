@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "convert/line_cursor.h"
+#include "convert/page_line.h"
 
 namespace javapage {
 
@@ -22,7 +23,7 @@ void put(std::streambuf& page, std::string_view text) {
 
 // The prefix of a numbered line: start, the text colour's font tag, made once per page, then
 // the number right-aligned in a field of four (a longer number takes the room it needs).
-void putLineNumber(std::streambuf& page, std::string_view start, std::uint64_t number) {
+void putLineNumber(PageLine& line, std::string_view start, std::uint64_t number) {
   constexpr std::string_view kEnd = ": </font>";
   char text[kLineNumberWidth + 24 + kEnd.size()];
   char* digits = text + kLineNumberWidth;
@@ -30,8 +31,8 @@ void putLineNumber(std::streambuf& page, std::string_view start, std::uint64_t n
   char* begin = end - digits < kLineNumberWidth ? end - kLineNumberWidth : digits;
   std::fill(begin, digits, ' ');
   end = std::copy(kEnd.begin(), kEnd.end(), end);
-  put(page, start);
-  put(page, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  line.put(start);
+  line.put(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 // How many continuation bytes (0x80 to 0xBF) a UTF-8 lead byte announces; 0 for any other.
@@ -94,7 +95,7 @@ PlainBytes plainBytes(const SyntaxHighlighter* highlighter) {
 // Writes one source line and returns its width in columns. Runs of plain bytes, which neither
 // this table nor the highlighter changes, are copied at once; in a string or comment, where
 // the highlighter leaves words alone, the runs take in the words.
-std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighlighter* highlighter,
+std::uint64_t convertLine(LineCursor& cursor, PageLine& page, SyntaxHighlighter* highlighter,
                           const PlainBytes& plain) {
   std::uint64_t column = 0;
   int pendingContinuations = 0;  // of a UTF-8 character begun on this line
@@ -102,7 +103,7 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighli
     bool inText = highlighter && !highlighter->inCode();
     std::string_view run = cursor.takeWhile(inText ? plain.inText : plain.inCode);
     if (!run.empty()) {
-      put(page, run);
+      page.put(run);
       column += run.size();
       pendingContinuations = continuationsAfter(pendingContinuations, run);
     }
@@ -118,16 +119,16 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighli
         continue;
       }
       if (byte == '"') {
-        put(page, "&quot;");
+        page.put("&quot;");
       } else {
-        page.sputc(static_cast<char>(byte));
+        page.put(static_cast<char>(byte));
       }
       continue;
     }
     if (byte == kAcuteAccent && pendingContinuations > 0) {
       // Inside a UTF-8 character (as in ô, C3 B4) the byte is part of the character: an
       // entity there would split it.
-      page.sputc(static_cast<char>(byte));
+      page.put(static_cast<char>(byte));
       --pendingContinuations;
       ++column;
       continue;
@@ -136,21 +137,21 @@ std::uint64_t convertLine(LineCursor& cursor, std::streambuf& page, SyntaxHighli
     switch (byte) {
       case '\t': {
         std::uint64_t blanks = kTabStop - column % kTabStop;
-        put(page, std::string_view("    ", static_cast<std::size_t>(blanks)));
+        page.put(std::string_view("    ", static_cast<std::size_t>(blanks)));
         column += blanks;
         continue;
       }
       case '&':
-        put(page, "&amp;");
+        page.put("&amp;");
         break;
       case '<':
-        put(page, "&lt;");
+        page.put("&lt;");
         break;
       case '>':
-        put(page, "&gt;");
+        page.put("&gt;");
         break;
       default:  // kAcuteAccent outside a UTF-8 character: the acute accent of Latin-1
-        put(page, "&acute;");
+        page.put("&acute;");
         break;
     }
     ++column;
@@ -176,18 +177,20 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
   const PlainBytes plain = plainBytes(highlighter);
   const std::string numberStart = "<font color=\"" + settings.textColor + "\">";
   SourceReader reader(in, blockSize);
+  PageLine line(out);
   while (!reader.atEnd()) {
     std::uint64_t lineNumber = ++stats.lineCount;
     LineCursor cursor(reader);
     if (cursor.take() != LineCursor::kEndOfLine) {
       cursor.giveBack();
-      if (settings.showLineNumbers) putLineNumber(out, numberStart, lineNumber);
+      if (settings.showLineNumbers) putLineNumber(line, numberStart, lineNumber);
     }
     if (highlighter) highlighter->beginLine();
-    std::uint64_t column = convertLine(cursor, out, highlighter, plain);
-    if (highlighter) highlighter->endLine(out);
-    out.sputc('\n');
-    page.flush();
+    std::uint64_t column = convertLine(cursor, line, highlighter, plain);
+    if (highlighter) highlighter->endLine(line);
+    line.put('\n');
+    line.handOn();
+    out.pubsync();  // the flush itself, without the stream's sentry around it
     if (column > static_cast<std::uint64_t>(kLongLineLimit)) {
       stats.longLines.push_back(
           {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(column)});

@@ -12,10 +12,6 @@ constexpr bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') 
 constexpr ByteSet kWordBytes = byteSetOf(isWordByte);
 constexpr ByteSet kWordStartBytes = byteSetOf([](int c) { return isLetter(c) || c == '_'; });
 
-void put(std::streambuf& page, std::string_view text) {
-  page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 // FNV-1a: cheap for words of a few bytes, and it spreads them well enough.
 std::size_t hashWord(std::string_view word) {
   std::uint64_t hash = 14695981039346656037u;
@@ -61,11 +57,11 @@ void SyntaxHighlighter::beginLine() {
   inComment_ = inBlockComment_;
 }
 
-void SyntaxHighlighter::endLine(std::streambuf& page) {
-  if (inString_ || (inComment_ && !inBlockComment_)) put(page, "</font>");
+void SyntaxHighlighter::endLine(PageLine& page) {
+  if (inString_ || (inComment_ && !inBlockComment_)) page.put("</font>");
 }
 
-bool SyntaxHighlighter::handleByte(unsigned char byte, LineCursor& cursor, std::streambuf& page,
+bool SyntaxHighlighter::handleByte(unsigned char byte, LineCursor& cursor, PageLine& page,
                                    std::uint64_t& column) {
   if (kWordStartBytes[byte]) {  // the commonest case first
     word(cursor, page, column);
@@ -89,41 +85,41 @@ bool SyntaxHighlighter::handleByte(unsigned char byte, LineCursor& cursor, std::
   }
 }
 
-void SyntaxHighlighter::openFont(std::streambuf& page, const std::string& color) {
-  put(page, "<font color=\"");
-  put(page, color);
-  put(page, "\">");
+void SyntaxHighlighter::openFont(PageLine& page, const std::string& color) {
+  page.put("<font color=\"");
+  page.put(color);
+  page.put("\">");
 }
 
-void SyntaxHighlighter::doubleQuote(std::streambuf& page) {
+void SyntaxHighlighter::doubleQuote(PageLine& page) {
   if (inString_) {
-    put(page, "&quot;</font>");
+    page.put("&quot;</font>");
     inString_ = false;
   } else if (inComment_) {
-    put(page, "&quot;");
+    page.put("&quot;");
   } else {
     openFont(page, settings_.stringColor);
-    put(page, "&quot;");
+    page.put("&quot;");
     inString_ = true;
   }
 }
 
 // An escaped quote or backslash goes out raw and is consumed, in every state.
-void SyntaxHighlighter::backslash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
-  page.sputc('\\');
+void SyntaxHighlighter::backslash(LineCursor& cursor, PageLine& page, std::uint64_t& column) {
+  page.put('\\');
   int next = cursor.take();
   if (next == '"' || next == '\\') {
-    page.sputc(static_cast<char>(next));
+    page.put(static_cast<char>(next));
     ++column;
   } else {
     cursor.giveBack();
   }
 }
 
-void SyntaxHighlighter::slash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
+void SyntaxHighlighter::slash(LineCursor& cursor, PageLine& page, std::uint64_t& column) {
   int next = cursor.take();
   if (next != '/' && next != '*') {
-    page.sputc('/');
+    page.put('/');
     cursor.giveBack();
     return;
   }
@@ -133,22 +129,22 @@ void SyntaxHighlighter::slash(LineCursor& cursor, std::streambuf& page, std::uin
     inComment_ = true;
     inBlockComment_ = next == '*';
   }
-  put(page, next == '/' ? "//" : "/*");
+  page.put(next == '/' ? "//" : "/*");
 }
 
-void SyntaxHighlighter::star(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
+void SyntaxHighlighter::star(LineCursor& cursor, PageLine& page, std::uint64_t& column) {
   int next = cursor.take();
   if (next != '/') {
-    page.sputc('*');
+    page.put('*');
     cursor.giveBack();
     return;
   }
   ++column;
-  put(page, "*/");
+  page.put("*/");
   if (inBlockComment_) {
     // Pages have always shown one blank after an ended block comment, so it stays; no element
     // opens after it, so that the page's elements never nest deeper than two.
-    put(page, "</font> ");
+    page.put("</font> ");
     inComment_ = false;
     inBlockComment_ = false;
   }
@@ -158,7 +154,7 @@ void SyntaxHighlighter::star(LineCursor& cursor, std::streambuf& page, std::uint
 // that runs on over the block's end is collected only while it could still match a key; a
 // longer one is written out as it comes, so a word of any length needs no more memory than the
 // longest key.
-void SyntaxHighlighter::word(LineCursor& cursor, std::streambuf& page, std::uint64_t& column) {
+void SyntaxHighlighter::word(LineCursor& cursor, PageLine& page, std::uint64_t& column) {
   cursor.giveBack();  // the word's first byte, so that the whole word is taken as one run
   std::string_view run = cursor.takeWhile(kWordBytes);
   column += run.size() - 1;  // the writer has counted the first byte
@@ -171,10 +167,10 @@ void SyntaxHighlighter::word(LineCursor& cursor, std::streambuf& page, std::uint
   do {
     if (!tooLong && word_.size() + run.size() > longestKeyword_) {
       tooLong = true;
-      put(page, word_);
+      page.put(word_);
     }
     if (tooLong) {
-      put(page, run);
+      page.put(run);
     } else {
       word_.append(run);
     }
@@ -185,9 +181,9 @@ void SyntaxHighlighter::word(LineCursor& cursor, std::streambuf& page, std::uint
 }
 
 // A word in the table is coloured in code; elsewhere every word is plain text.
-void SyntaxHighlighter::putWord(std::streambuf& page, std::string_view word) {
+void SyntaxHighlighter::putWord(PageLine& page, std::string_view word) {
   const Keyword* keyword = inCode() && word.size() <= longestKeyword_ ? findKeyword(word) : nullptr;
-  put(page, keyword ? std::string_view(keyword->markup) : word);
+  page.put(keyword ? std::string_view(keyword->markup) : word);
 }
 
 }  // namespace javapage

@@ -4,12 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/line_cursor.h"
+#include "convert/page_line.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 
@@ -42,20 +42,19 @@ class SyntaxHighlighter {
   // Writes byte, and whatever it takes from the cursor to complete a mark or a word, to the
   // page, adding one to column for every further byte it consumes. False, with nothing
   // written or taken, for a byte it does not handle.
-  bool handleByte(unsigned char byte, LineCursor& cursor, std::streambuf& page,
-                  std::uint64_t& column);
+  bool handleByte(unsigned char byte, LineCursor& cursor, PageLine& page, std::uint64_t& column);
 
   // Closes a string or line comment still open at the line's end.
-  void endLine(std::streambuf& page);
+  void endLine(PageLine& page);
 
  private:
-  void doubleQuote(std::streambuf& page);
-  void backslash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
-  void slash(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
-  void star(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
-  void word(LineCursor& cursor, std::streambuf& page, std::uint64_t& column);
-  void putWord(std::streambuf& page, std::string_view word);
-  void openFont(std::streambuf& page, const std::string& color);
+  void doubleQuote(PageLine& page);
+  void backslash(LineCursor& cursor, PageLine& page, std::uint64_t& column);
+  void slash(LineCursor& cursor, PageLine& page, std::uint64_t& column);
+  void star(LineCursor& cursor, PageLine& page, std::uint64_t& column);
+  void word(LineCursor& cursor, PageLine& page, std::uint64_t& column);
+  void putWord(PageLine& page, std::string_view word);
+  void openFont(PageLine& page, const std::string& color);
 
   // A word of the keyword table and what the page shows for it in code: the word inside a
   // font element of its colour.

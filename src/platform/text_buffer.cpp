@@ -80,72 +80,58 @@ TextReadBuf::int_type TextReadBuf::underflow() {
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1)), translated_(2 * buffer_.size()) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-}
+    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1), next_(buffer_.data()) {}
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
 
 void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   failed_ = false;
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  next_ = buffer_.data();
 }
 
 bool TextWriteBuf::writeOut() {
-  const char* in = pbase();
-  const char* const end = pptr();
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-  if (in == end || failed_ || fd_ < 0) return !failed_;
-  char* out = translated_.data();
-  while (in < end) {
-    const char* lf =
-        static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
-    const char* stop = lf ? lf : end;
-    std::memcpy(out, in, static_cast<std::size_t>(stop - in));
-    out += stop - in;
-    in = stop;
-    if (lf) {
-      *out++ = '\r';
-      *out++ = '\n';
-      ++in;
-    }
-  }
-  if (!os::writeAll(fd_, translated_.data(), static_cast<std::size_t>(out - translated_.data()))) {
-    failed_ = true;
-  }
+  char* const begin = buffer_.data();
+  const std::size_t size = static_cast<std::size_t>(next_ - begin);
+  next_ = begin;
+  if (size == 0 || failed_ || fd_ < 0) return !failed_;
+  if (!os::writeAll(fd_, begin, size)) failed_ = true;
   return !failed_;
 }
 
 TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
-  if (!writeOut()) return traits_type::eof();
-  if (!traits_type::eq_int_type(c, traits_type::eof())) {
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-  }
-  return traits_type::not_eof(c);
+  if (traits_type::eq_int_type(c, traits_type::eof()))
+    return writeOut() ? traits_type::not_eof(c) : c;
+  char byte = traits_type::to_char_type(c);
+  return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
 
+// Copies the bytes into the buffer up to each line feed, which becomes CR LF there. A page line
+// comes as one piece whose only line feed is its last byte: one scan, one copy.
 std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
-  // The page is written in short pieces that nearly always fit: one copy, no loop.
-  if (count <= epptr() - pptr()) {
-    std::memcpy(pptr(), data, static_cast<std::size_t>(count));
-    pbump(static_cast<int>(count));
-    return count;
-  }
-  std::streamsize done = 0;
-  while (done < count) {
-    std::streamsize room = epptr() - pptr();
-    if (room == 0) {
-      if (!writeOut()) return done;
+  const char* in = data;
+  const char* const end = data + count;
+  char* const limit = buffer_.data() + buffer_.size();
+  while (in < end) {
+    auto room = static_cast<std::size_t>(limit - next_);
+    if (room < 2) {
+      if (!writeOut()) return in - data;
       continue;
     }
-    std::streamsize chunk = std::min(room, count - done);
-    std::memcpy(pptr(), data + done, static_cast<std::size_t>(chunk));
-    pbump(static_cast<int>(chunk));
-    done += chunk;
+    // Any room - 1 bytes fit, the last of them a line feed or not.
+    std::size_t size = std::min(static_cast<std::size_t>(end - in), room - 1);
+    const char* lf = static_cast<const char*>(std::memchr(in, '\n', size));
+    std::size_t plain = lf ? static_cast<std::size_t>(lf - in) : size;
+    std::memcpy(next_, in, plain);
+    next_ += plain;
+    in += plain;
+    if (lf) {
+      *next_++ = '\r';
+      *next_++ = '\n';
+      ++in;
+    }
   }
-  return done;
+  return count;
 }
 
 int TextWriteBuf::sync() { return writeOut() ? 0 : -1; }

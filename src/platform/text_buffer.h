@@ -49,8 +49,11 @@ class TextReadBuf : public std::streambuf {
   RawBytes buffer_;
 };
 
-// Writes text: each line feed goes out as a carriage return and a line feed. After a failed
-// write everything further is discarded and every flush reports the failure.
+// Writes text: each line feed goes out as a carriage return and a line feed. The translation
+// is made as the bytes are put, into the one buffer that is then written as it stands; the
+// stream's own put area stays empty, so that single bytes come through overflow and are
+// translated too. After a failed write everything further is discarded and every flush
+// reports the failure.
 class TextWriteBuf : public std::streambuf {
  public:
   explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
@@ -72,8 +75,8 @@ class TextWriteBuf : public std::streambuf {
 
   int fd_ = -1;
   bool failed_ = false;
-  RawBytes buffer_;
-  RawBytes translated_;  // twice the buffer: room for a CR before every LF
+  RawBytes buffer_;  // one byte over the size asked for: a line feed's CR LF always fits
+  char* next_;       // the first free byte of buffer_
 };
 
 }  // namespace javapage
