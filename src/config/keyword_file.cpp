@@ -4,7 +4,6 @@
 #include <string>
 
 #include "config/keyword_tokens.h"
-#include "driver/wait_for_enter.h"
 #include "platform/text_file.h"
 
 namespace javapage {

@@ -9,8 +9,6 @@
 
 namespace javapage {
 
-ConversionStats conversionStats;
-
 namespace {
 
 constexpr unsigned char kAcuteAccent = 0xB4;  // Latin-1 and Windows-1252
@@ -200,14 +198,6 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
 
   put(out, "\n</pre>\n</body>\n</html>");
   page.flush();
-}
-
-void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
-                   const KeywordTable& keywords) {
-  SyntaxHighlighter highlighter(keywords, highlightSettings);
-  writePage(source, page, pageName, highlightSettings, conversionStats, &highlighter);
-  page.close();
-  source.close();
 }
 
 }  // namespace javapage
