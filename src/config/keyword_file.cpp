@@ -69,7 +69,7 @@ namespace {
 [[noreturn]] void giveUp(Console& console, const char* message) {
   console.err << message;
   waitForEnter(console);
-  console.out.flush();
+  console.out.flush();  // the process ends here, not through main's return
   std::exit(1);
 }
 

@@ -11,7 +11,9 @@ namespace javapage {
 
 namespace {
 
-constexpr unsigned char kAcuteAccent = 0xB4;  // Latin-1 and Windows-1252
+// The acute accent of Latin-1 and Windows-1252, written as an entity so that it shows as ´
+// whatever character set the browser takes the page to be in.
+constexpr unsigned char kAcuteAccent = 0xB4;
 constexpr std::uint64_t kTabStop = 4;
 constexpr int kLineNumberWidth = 4;
 
