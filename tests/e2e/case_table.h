@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "runner.h"
+#include "support/crlf.h"
 
 namespace javapage::e2e {
+
+using testing_support::crlf;
 
 // Standard error of a run that ends with the driver's closing line after line.
 inline std::string problem(const std::string& line) {

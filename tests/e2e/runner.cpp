@@ -175,14 +175,4 @@ std::optional<std::string> fileIn(const Outcome& outcome, const std::string& nam
   return std::nullopt;
 }
 
-std::string crlf(const std::string& text) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
-
 }  // namespace javapage::e2e

@@ -19,7 +19,7 @@
 
 #include "../e2e/case_table.h"
 #include "large_files.h"
-#include "page_model.h"
+#include "support/page_model.h"
 
 namespace fs = std::filesystem;
 

@@ -29,17 +29,6 @@ inline std::string readAsText(std::string_view bytes) {
   return text;
 }
 
-// Every LF written as CR LF.
-inline std::string crlf(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
-
 // The lines of a text, without their LFs; a final LF starts no further line.
 inline std::vector<std::string_view> linesOf(std::string_view text) {
   std::vector<std::string_view> lines;
