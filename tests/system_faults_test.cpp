@@ -21,6 +21,8 @@
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "report/summary.h"
+#include "support/crlf.h"
+#include "support/page_frame.h"
 
 namespace fs = std::filesystem;
 
@@ -330,12 +332,7 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
             "The .java file could not be read.\nThere was a problem. Closing program.\n");
   // The lines of the first 64 KiB, the last of them cut where the reading stopped.
   std::string read = source.substr(0, 64 * 1024);
-  std::string lines;
-  for (char c : read) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  std::string head =
-      "<html>\r\n<head>\r\n<title>A.html</title>\r\n</head>\r\n<body bgcolor = \"white\" "
-      "text = \"black\">\r\n<pre>";
-  EXPECT_TRUE(outcome.page == head + lines + "\r\n\r\n</pre>\r\n</body>\r\n</html>")
+  EXPECT_TRUE(outcome.page == testing_support::crlf(testing_support::framedPage({"A.html"}, read)))
       << outcome.page.substr(0, 200) << "..." << outcome.page.substr(outcome.page.size() - 200);
 
   RunOutcome both = runWithSource(source, writeNothing);

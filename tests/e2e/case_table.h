@@ -10,10 +10,12 @@
 
 #include "runner.h"
 #include "support/crlf.h"
+#include "support/page_frame.h"
 
 namespace javapage::e2e {
 
 using testing_support::crlf;
+using testing_support::Frame;
 
 // Standard error of a run that ends with the driver's closing line after line.
 inline std::string problem(const std::string& line) {
@@ -33,9 +35,9 @@ inline const std::string kSameFile = problem("The .html file is the same as the 
 inline const std::string kNoKeywords =
     crlf("Could not open the key words file (keyWords.txt)\n");
 
-// The page as the file holds it, in the default colours, around the converted lines (given
-// without their last line feed).
-std::string page(const std::string& title, const std::string& lines);
+// The page as the file holds it, in the colours of frame (the default ones unless given),
+// around the converted lines (given without their last line feed).
+std::string page(const std::string& title, const std::string& lines, Frame frame = {});
 
 struct Case {
   std::string name;

@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
 // How the source's bytes reach the page and the summary.
 INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
   Case{"EmptySource", {{"A.java"}, {{"A.java", ""}}}, completed("A.html", "A.java", "0", "0"),
-       "", 0, {{"A.html", crlf("<html>\n<head>\n<title>A.html</title>\n</head>\n<body bgcolor = "
-                               "\"white\" text = \"black\">\n<pre>\n</pre>\n</body>\n</html>")}}},
+       "", 0, {{"A.html", page("A.html", "")}}},
   Case{"CrLfSourceAndLoneCarriageReturns", {{"A.java"}, {{"A.java", "a\r\nb\r\r\n\rc\r"}}},
        completed("A.html", "A.java", "6", "3"), "", 0,
        {{"A.html", page("A.html", "a\nb\r\n\rc\r")}}},

@@ -37,15 +37,6 @@ const std::string kSettingsWithNumbers =
     "linenumbers: yes\n";
 
 
-using e2e::page;
-
-// The page as the file holds it in the colours of frame, around the converted lines (given
-// without their last line feed).
-std::string page(const std::string& title, const std::string& lines, model::Frame frame) {
-  frame.title = title;
-  return crlf(model::pageHead(frame) + lines + (lines.empty() ? "" : "\n") + model::kPageTail);
-}
-
 std::string longLineText(const model::Figures& figures) {
   const auto& lines = figures.longLines;
   if (lines.empty()) return "All lines had 74 or fewer characters.\n";

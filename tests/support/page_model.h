@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/page_frame.h"
+
 namespace javapage::model {
 
 inline constexpr std::uint64_t kLongLine = 74;
@@ -69,19 +71,10 @@ inline Figures figuresOf(std::string_view text) {
   return figures;
 }
 
-struct Frame {
-  std::string title;
-  std::string background = "white";
-  std::string text = "black";
-  bool lineNumbers = false;
-};
-
-inline std::string pageHead(const Frame& frame) {
-  return "<html>\n<head>\n<title>" + frame.title + "</title>\n</head>\n<body bgcolor = \"" +
-         frame.background + "\" text = \"" + frame.text + "\">\n<pre>";
-}
-
-inline const std::string kPageTail = "\n</pre>\n</body>\n</html>";
+// The pages' frame is the one every test holds pages against.
+using testing_support::Frame;
+using testing_support::kPageTail;
+using testing_support::pageHead;
 
 // The line-number prefix of a line that is not empty.
 inline std::string numberPrefix(std::uint64_t number, const Frame& frame) {
