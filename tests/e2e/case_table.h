@@ -11,10 +11,12 @@
 #include "runner.h"
 #include "support/crlf.h"
 #include "support/page_frame.h"
+#include "support/summary_text.h"
 
 namespace javapage::e2e {
 
 using testing_support::crlf;
+using testing_support::Figures;
 using testing_support::Frame;
 
 // Standard error of a run that ends with the driver's closing line after line.
@@ -34,6 +36,12 @@ inline const std::string kNoPage = problem("The .html file could not be opened.\
 inline const std::string kSameFile = problem("The .html file is the same as the .java file.\n");
 inline const std::string kNoKeywords =
     crlf("Could not open the key words file (keyWords.txt)\n");
+
+// Standard output of a successful run.
+inline std::string completed(const std::string& pageName, const std::string& sourceName,
+                             const Figures& figures) {
+  return testing_support::summaryText(pageName, sourceName, figures) + kPause;
+}
 
 // The page as the file holds it, in the colours of frame (the default ones unless given),
 // around the converted lines (given without their last line feed).

@@ -37,30 +37,7 @@ const std::string kSettingsWithNumbers =
     "linenumbers: yes\n";
 
 
-std::string longLineText(const model::Figures& figures) {
-  const auto& lines = figures.longLines;
-  if (lines.empty()) return "All lines had 74 or fewer characters.\n";
-  std::string text = std::string("The following ") + (lines.size() == 1 ? "line is" : "lines are") +
-                     " longer than 74 characters:\n";
-  for (const auto& [number, width] : lines) {
-    text += "\tLine number " + std::to_string(number) + ": " + std::to_string(width) +
-            " characters.\n";
-  }
-  return text;
-}
-
-// Standard output of a successful run.
-std::string completed(const std::string& pageName, const std::string& sourceName,
-                      const model::Figures& figures) {
-  return crlf("File conversion complete.\nOutput saved as " + pageName +
-              "\n\n=== Summary information for file \"" + sourceName +
-              "\" ===\nNumber of characters: " + std::to_string(figures.characterCount) +
-              "\nNumber of lines: " + std::to_string(figures.lineCount) + "\n" +
-              longLineText(figures)) +
-         kPause;
-}
-
-// The same for a source whose text is known.
+// Standard output of a successful run on a source whose bytes are known.
 std::string completedFor(const std::string& pageName, const std::string& sourceName,
                          const std::string& sourceBytes) {
   return completed(pageName, sourceName, model::figuresOf(model::readAsText(sourceBytes)));

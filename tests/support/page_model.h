@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/page_frame.h"
+#include "support/summary_text.h"
 
 namespace javapage::model {
 
@@ -51,11 +52,7 @@ inline std::uint64_t widthOf(std::string_view line) {
   return column;
 }
 
-struct Figures {
-  std::uint64_t lineCount = 0;
-  std::uint64_t characterCount = 0;
-  std::vector<std::pair<std::int64_t, std::int64_t>> longLines;  // number, width
-};
+using testing_support::Figures;
 
 inline Figures figuresOf(std::string_view text) {
   Figures figures;
