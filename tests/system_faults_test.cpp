@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -23,6 +22,7 @@
 #include "report/summary.h"
 #include "support/crlf.h"
 #include "support/page_frame.h"
+#include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -75,26 +75,7 @@ long writeUntilFull(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size));
 }
 
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "javapage-faults-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    path_ = pattern;
-  }
-  ~TempDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path path_;
-};
+using testing_support::TemporaryDirectory;
 
 struct PartWayCase {
   const char* name;
@@ -117,7 +98,7 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
   std::string bytes;
   while (bytes.size() < 64) bytes += "a\r\n";
   for (const PartWayCase& c : cases) {
-    TempDirectory dir;
+    TemporaryDirectory dir("javapage-faults");
     dir.write("f", bytes.substr(0, c.size));
     FaultySystem faults;
     failingFrom = c.failAt;
@@ -166,7 +147,7 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
       {"one byte at a time", writeOneByte, true},
   };
   for (const Case& c : cases) {
-    TempDirectory dir;
+    TemporaryDirectory dir("javapage-faults");
     std::string name = (dir.path() / "out").string();
     {
       FaultySystem faults;
@@ -302,7 +283,7 @@ struct RunOutcome {
 };
 
 RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t)) {
-  TempDirectory dir;
+  TemporaryDirectory dir("javapage-faults");
   dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
   dir.write("A.java", source);
   fs::path here = fs::current_path();

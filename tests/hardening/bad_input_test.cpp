@@ -5,21 +5,19 @@
 // and create no file it should not.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>  // mkdtemp
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../e2e/case_table.h"
 #include "large_files.h"
 #include "support/page_model.h"
+#include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -335,25 +333,11 @@ struct HugeCase {
 };
 void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
 
-class OutsideDirectory {
- public:
-  OutsideDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "javapage-huge-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~OutsideDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 class HugeSource : public testing::TestWithParam<HugeCase> {};
 
 TEST_P(HugeSource, Run) {
   const HugeCase& c = GetParam();
-  OutsideDirectory outside;
+  testing_support::TemporaryDirectory outside("javapage-huge");
   const fs::path source = outside.path() / "Big.java";
   const fs::path target = outside.path() / "Big.html";
   hardening::writeFile(source, c.source);
