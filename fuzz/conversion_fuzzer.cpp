@@ -23,10 +23,9 @@
 #include <vector>
 
 #include "config/keyword_file.h"
-#include "convert/document_writer.h"
-#include "convert/syntax_highlighter.h"
 #include "memory_file.h"
 #include "platform/text_buffer.h"
+#include "support/conversion.h"
 #include "support/crlf.h"
 #include "support/page_model.h"
 
@@ -99,12 +98,7 @@ Run convertFile(fuzzing::MemoryFile& file, std::string_view bytes, std::size_t b
   std::istream source(&reads);
   std::ostringstream page;
   Run run;
-  if (keywords) {
-    SyntaxHighlighter highlighter(*keywords, settings);
-    writePage(source, page, kTitle, settings, run.stats, &highlighter);
-  } else {
-    writePage(source, page, kTitle, settings, run.stats, nullptr);
-  }
+  testing_support::writePageWith(source, page, kTitle, settings, run.stats, keywords);
   run.page = page.str();
   return run;
 }
@@ -205,8 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.attach(pageFile.fd());
     std::istream source(&reads);
     std::ostream page(&out);
-    SyntaxHighlighter highlighter(keywords, settings);
-    writePage(source, page, kTitle, settings, real.stats, &highlighter);
+    testing_support::writePageWith(source, page, kTitle, settings, real.stats, &keywords);
     page.flush();
     FUZZ_CHECK(!out.failed());
     real.page = pageFile.contents();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "convert/document_writer.h"
-#include "convert/syntax_highlighter.h"
+#include "support/conversion.h"
 
 namespace javapage::testing_support {
 
@@ -22,12 +22,7 @@ inline Converted convert(const std::string& source, const HighlightSettings& set
   std::istringstream in(source);
   std::ostringstream out;
   Converted result;
-  if (keywords) {
-    SyntaxHighlighter highlighter(*keywords, settings);
-    writePage(in, out, pageName, settings, result.stats, &highlighter, blockSize);
-  } else {
-    writePage(in, out, pageName, settings, result.stats, nullptr, blockSize);
-  }
+  writePageWith(in, out, pageName, settings, result.stats, keywords, blockSize);
   result.page = out.str();
   auto start = result.page.find("<pre>") + 5;
   auto end = result.page.rfind("\n</pre>");
