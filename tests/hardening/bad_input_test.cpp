@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/case_table.h"
+#include "e2e/case_table.h"
 #include "large_files.h"
 #include "support/page_model.h"
 #include "support/temporary_directory.h"
