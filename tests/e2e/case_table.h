@@ -10,6 +10,7 @@
 
 #include "runner.h"
 #include "support/crlf.h"
+#include "support/keyword_text.h"
 #include "support/page_frame.h"
 #include "support/summary_text.h"
 
@@ -27,8 +28,7 @@ inline std::string problem(const std::string& line) {
 // Inline, so that every table defined after this header may use them while it is built.
 // No keyword groups: only the class name, strings and comments get colour.
 inline const std::string kPlainKeywords =
-    "0\ncomment: green\ntext: black\nbackground: white\nstring: maroon\nclassname: purple\n"
-    "linenumbers: no\n";
+    testing_support::keywordText("0", {}, testing_support::kSettings);
 inline const std::string kPause = "Press Enter to exit program...";
 inline const std::string kPrompts = "Enter the .java file name: Enter the .html file name: ";
 inline const std::string kNoSource = problem("The .java file could not be opened.\n");
