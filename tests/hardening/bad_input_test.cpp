@@ -312,6 +312,15 @@ const Row kRows[] = {
                                     "<font color=\"comment:\">green</font> "
                                     "<font color=\"comment:\">yes</font> "
                                     "<font color=\"black\">&quot;s&quot;</font>"))},
+  // The file ends after the first group: the reading of the others stops there, and every
+  // setting keeps its default. A reader that went on through two billion groups, each reading
+  // nothing, would take several seconds more than the bound.
+  {.name = "LargestCountWithOneGroup",
+   .run = keywordRun(keywordText("2147483647", {group("blue", "class")}, ""),
+                     page("A.html", "<font color=\"blue\">class</font> "
+                                    "<font color=\"purple\">A</font> x green yes "
+                                    "<font color=\"black\">&quot;s&quot;</font>")),
+   .timeBound = 3s},
   {.name = "CountJustPastTheLargest",
    .run = keywordRun(keywordText("2147483648", {group("blue", "class")}, kSettingsWithNumbers),
                      kDefaultPage)},
