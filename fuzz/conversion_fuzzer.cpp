@@ -207,8 +207,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(sameFigures(real.stats, figures));
 
   const SafeColors safe(settings, keywords);
-  model::Frame frame{kTitle, safe.settings.backgroundColor, safe.settings.textColor,
-                     safe.settings.showLineNumbers};
+  model::Frame frame{.title = kTitle,
+                     .background = safe.settings.backgroundColor,
+                     .text = safe.settings.textColor,
+                     .lineNumbers = safe.settings.showLineNumbers};
 
   Run plain =
       convertFile(sourceFile, bytes, options.readBufferSize, readLimit, safe.settings, nullptr);
@@ -232,12 +234,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   safe.settings.textColor));
   }
 
-  const model::Colours colours{safe.settings.commentColor, safe.settings.stringColor,
-                               safe.settings.textColor};
+  const model::Colours colours{.comment = safe.settings.commentColor,
+                               .string = safe.settings.stringColor,
+                               .text = safe.settings.textColor};
   FUZZ_CHECK(coloured.page == model::colouredPage(text, frame, colours, safe.keywords));
 
-  model::Frame realFrame{kTitle, settings.backgroundColor, settings.textColor,
-                         settings.showLineNumbers};
+  model::Frame realFrame{.title = kTitle,
+                         .background = settings.backgroundColor,
+                         .text = settings.textColor,
+                         .lineNumbers = settings.showLineNumbers};
   FUZZ_CHECK(real.page ==
              crlf(model::pageHead(realFrame) + safe.restore(coloured.page.substr(head.size()))));
 

@@ -37,9 +37,14 @@ TEST(DocumentWriter, TabsStopEveryFourColumns) {
     std::uint64_t width;
   };
   const Case cases[] = {
-      {"\tx", "    x", 5},        {"a\tx", "a   x", 5},        {"ab\tx", "ab  x", 5},
-      {"abc\tx", "abc x", 5},     {"abcd\tx", "abcd    x", 9}, {"\t\t", "        ", 8},
-      {"a\t\tb", "a       b", 9}, {"&\t", "&amp;   ", 4},
+      {.line = "\tx", .shown = "    x", .width = 5},
+      {.line = "a\tx", .shown = "a   x", .width = 5},
+      {.line = "ab\tx", .shown = "ab  x", .width = 5},
+      {.line = "abc\tx", .shown = "abc x", .width = 5},
+      {.line = "abcd\tx", .shown = "abcd    x", .width = 9},
+      {.line = "\t\t", .shown = "        ", .width = 8},
+      {.line = "a\t\tb", .shown = "a       b", .width = 9},
+      {.line = "&\t", .shown = "&amp;   ", .width = 4},
   };
   for (const Case& c : cases) {
     auto result = convert(c.line);
@@ -73,35 +78,31 @@ TEST(DocumentWriter, AcuteAccentEscapedOnlyOutsideAUTF8Character) {
     std::string shown;
   };
   const Case cases[] = {
-      {"first of one", "\xC3\xB4", "\xC3\xB4"},
-      {"first of two", "\xE0\xB4\x80", "\xE0\xB4\x80"},
-      {"second of two", "\xE5\xB9\xB4", "\xE5\xB9\xB4"},
-      {"first of three", "\xF0\xB4\x80\x80", "\xF0\xB4\x80\x80"},
-      {"second of three", "\xF0\x9F\xB4\x80", "\xF0\x9F\xB4\x80"},
-      {"third of three", "\xF0\x9F\x80\xB4", "\xF0\x9F\x80\xB4"},
-      {"bounds of the leads", "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4",
-       "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4"},
-      {"in a run of text",
-       "a d\xD0\xB4"
-       "b \xC3\xB4!",
-       "a d\xD0\xB4"
-       "b \xC3\xB4!"},
-      {"a lead after a lead", "\xC3\xC3\xB4", "\xC3\xC3\xB4"},
-      {"alone", "\xB4", "&acute;"},
-      {"after ASCII", "a\xB4", "a&acute;"},
-      {"after a complete character", "\xC3\xA9\xB4", "\xC3\xA9&acute;"},
-      {"one too many", "\xE5\xB9\xB4\xB4", "\xE5\xB9\xB4&acute;"},
-      {"after a byte that is no lead", "\x80\xB4 \xC0\xB4 \xC1\xB4 \xF5\xB4 \xFF\xB4",
-       "\x80&acute; \xC0&acute; \xC1&acute; \xF5&acute; \xFF&acute;"},
-      {"after a lead and ASCII",
-       "\xC3"
-       "a\xB4",
-       "\xC3"
-       "a&acute;"},
-      {"after a lead and an escaped mark", "\xC3&\xB4", "\xC3&amp;&acute;"},
-      {"after a lead and a tab", "\xC3\t\xB4", "\xC3   &acute;"},
-      {"at a line start after a lead", "\xC3\n\xB4", "\xC3\n&acute;"},
-      {"after a lead and a CR", "\xC3\r\xB4", "\xC3\r&acute;"},
+      {.what = "first of one", .line = "\xC3\xB4", .shown = "\xC3\xB4"},
+      {.what = "first of two", .line = "\xE0\xB4\x80", .shown = "\xE0\xB4\x80"},
+      {.what = "second of two", .line = "\xE5\xB9\xB4", .shown = "\xE5\xB9\xB4"},
+      {.what = "first of three", .line = "\xF0\xB4\x80\x80", .shown = "\xF0\xB4\x80\x80"},
+      {.what = "second of three", .line = "\xF0\x9F\xB4\x80", .shown = "\xF0\x9F\xB4\x80"},
+      {.what = "third of three", .line = "\xF0\x9F\x80\xB4", .shown = "\xF0\x9F\x80\xB4"},
+      {.what = "bounds of the leads",
+       .line = "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4",
+       .shown = "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4"},
+      {.what = "in a run of text",
+       .line = "a d\xD0\xB4" "b \xC3\xB4!", .shown = "a d\xD0\xB4" "b \xC3\xB4!"},
+      {.what = "a lead after a lead", .line = "\xC3\xC3\xB4", .shown = "\xC3\xC3\xB4"},
+      {.what = "alone", .line = "\xB4", .shown = "&acute;"},
+      {.what = "after ASCII", .line = "a\xB4", .shown = "a&acute;"},
+      {.what = "after a complete character", .line = "\xC3\xA9\xB4", .shown = "\xC3\xA9&acute;"},
+      {.what = "one too many", .line = "\xE5\xB9\xB4\xB4", .shown = "\xE5\xB9\xB4&acute;"},
+      {.what = "after a byte that is no lead",
+       .line = "\x80\xB4 \xC0\xB4 \xC1\xB4 \xF5\xB4 \xFF\xB4",
+       .shown = "\x80&acute; \xC0&acute; \xC1&acute; \xF5&acute; \xFF&acute;"},
+      {.what = "after a lead and ASCII", .line = "\xC3" "a\xB4", .shown = "\xC3" "a&acute;"},
+      {.what = "after a lead and an escaped mark",
+       .line = "\xC3&\xB4", .shown = "\xC3&amp;&acute;"},
+      {.what = "after a lead and a tab", .line = "\xC3\t\xB4", .shown = "\xC3   &acute;"},
+      {.what = "at a line start after a lead", .line = "\xC3\n\xB4", .shown = "\xC3\n&acute;"},
+      {.what = "after a lead and a CR", .line = "\xC3\r\xB4", .shown = "\xC3\r&acute;"},
   };
   for (const Case& c : cases) {
     auto result = convert(c.line);

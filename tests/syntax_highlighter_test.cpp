@@ -56,59 +56,98 @@ TEST_P(Highlighting, Page) {
 
 INSTANTIATE_TEST_SUITE_P(
     Comments, Highlighting,
-    testing::Values(Case{"LineCommentAfterCode", "int x; // c int",
-                         kInt + " x; " + kComment + "// c int</font>"},
-                    Case{"BlockCommentOverThreeLines", "/* a\nint\nc */ int",
-                         kComment + "/* a\nint\nc */" + kAfterBlock + " " + kInt},
-                    Case{"SlashStarStarSlashOpensAndEnds", "/**/int",
-                         kComment + "/**/" + kAfterBlock + kInt},
-                    Case{"SlashStarSlashStaysOpen", "/*/ int\nint", kComment + "/*/ int\nint"},
-                    Case{"EndMarkOutsideACommentIsText", "*//int */", "*//" + kInt + " */"},
-                    Case{"BlockMarkInLineCommentIsText", "// a /* b\nint",
-                         kComment + "// a /* b</font>\n" + kInt},
-                    Case{"LineMarkInBlockCommentIsText", "/* // */int",
-                         kComment + "/* // */" + kAfterBlock + kInt},
-                    Case{"EveryEndedBlockClosesItsElement", "/**/ /**/",
-                         kComment + "/**/" + kAfterBlock + " " + kComment + "/**/" + kAfterBlock},
-                    Case{"UTF8InCommentKeepsItsBytes", "// d\xD0\xB4 \xB4",
-                         kComment + "// d\xD0\xB4 &acute;</font>"},
-                    Case{"QuoteInCommentIsText", "// \"x\"", kComment + "// &quot;x&quot;</font>"},
-                    Case{"LoneSlashAndStar", "a/b*c/", "a/b*c/"}),
+    testing::Values(Case{.name = "LineCommentAfterCode",
+                         .source = "int x; // c int",
+                         .body = kInt + " x; " + kComment + "// c int</font>"},
+                    Case{.name = "BlockCommentOverThreeLines",
+                         .source = "/* a\nint\nc */ int",
+                         .body = kComment + "/* a\nint\nc */" + kAfterBlock + " " + kInt},
+                    Case{.name = "SlashStarStarSlashOpensAndEnds",
+                         .source = "/**/int",
+                         .body = kComment + "/**/" + kAfterBlock + kInt},
+                    Case{.name = "SlashStarSlashStaysOpen",
+                         .source = "/*/ int\nint",
+                         .body = kComment + "/*/ int\nint"},
+                    Case{.name = "EndMarkOutsideACommentIsText",
+                         .source = "*//int */",
+                         .body = "*//" + kInt + " */"},
+                    Case{.name = "BlockMarkInLineCommentIsText",
+                         .source = "// a /* b\nint",
+                         .body = kComment + "// a /* b</font>\n" + kInt},
+                    Case{.name = "LineMarkInBlockCommentIsText",
+                         .source = "/* // */int",
+                         .body = kComment + "/* // */" + kAfterBlock + kInt},
+                    Case{.name = "EveryEndedBlockClosesItsElement",
+                         .source = "/**/ /**/",
+                         .body = kComment + "/**/" + kAfterBlock + " " + kComment + "/**/" +
+                                 kAfterBlock},
+                    Case{.name = "UTF8InCommentKeepsItsBytes",
+                         .source = "// d\xD0\xB4 \xB4",
+                         .body = kComment + "// d\xD0\xB4 &acute;</font>"},
+                    Case{.name = "QuoteInCommentIsText",
+                         .source = "// \"x\"",
+                         .body = kComment + "// &quot;x&quot;</font>"},
+                    Case{.name = "LoneSlashAndStar",
+                         .source = "a/b*c/",
+                         .body = "a/b*c/"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, Highlighting,
     testing::Values(
-        Case{"UTF8InStringKeepsItsBytes", "\"\xE5\xB9\xB4\xC3\xB4\" \xB4",
-             kString + "&quot;\xE5\xB9\xB4\xC3\xB4&quot;</font> &acute;"},
-        Case{"StringWithKeyword", "\"int\" int", kString + "&quot;int&quot;</font> " + kInt},
-        Case{"UnclosedStringEndsAtLineEnd", "\"abc\nint", kString + "&quot;abc</font>\n" + kInt},
-        Case{"CommentMarksInStringAreText", "\"// /* */\"",
-             kString + "&quot;// /* */&quot;</font>"},
-        Case{"EscapedQuoteStaysInString", "\"a\\\"b\"", kString + "&quot;a\\\"b&quot;</font>"},
-        Case{"EscapedBackslashThenQuoteCloses", "\"a\\\\\"b",
-             kString + "&quot;a\\\\&quot;</font>b"},
-        Case{"EscapedQuoteInCodeOpensNothing", "\\\"int", "\\\"" + kInt},
-        Case{"BackslashAtLineEndEscapesNothingBelow", "\"a\\\n\"",
-             kString + "&quot;a\\</font>\n" + kString + "&quot;</font>"},
-        Case{"CharacterLiteralQuoteOpensAString", "'\"' int \"x\"",
-             "'" + kString + "&quot;' int &quot;</font>x" + kString + "&quot;</font>"}),
+        Case{.name = "UTF8InStringKeepsItsBytes",
+             .source = "\"\xE5\xB9\xB4\xC3\xB4\" \xB4",
+             .body = kString + "&quot;\xE5\xB9\xB4\xC3\xB4&quot;</font> &acute;"},
+        Case{.name = "StringWithKeyword",
+             .source = "\"int\" int",
+             .body = kString + "&quot;int&quot;</font> " + kInt},
+        Case{.name = "UnclosedStringEndsAtLineEnd",
+             .source = "\"abc\nint",
+             .body = kString + "&quot;abc</font>\n" + kInt},
+        Case{.name = "CommentMarksInStringAreText",
+             .source = "\"// /* */\"",
+             .body = kString + "&quot;// /* */&quot;</font>"},
+        Case{.name = "EscapedQuoteStaysInString",
+             .source = "\"a\\\"b\"",
+             .body = kString + "&quot;a\\\"b&quot;</font>"},
+        Case{.name = "EscapedBackslashThenQuoteCloses",
+             .source = "\"a\\\\\"b",
+             .body = kString + "&quot;a\\\\&quot;</font>b"},
+        Case{.name = "EscapedQuoteInCodeOpensNothing",
+             .source = "\\\"int",
+             .body = "\\\"" + kInt},
+        Case{.name = "BackslashAtLineEndEscapesNothingBelow",
+             .source = "\"a\\\n\"",
+             .body = kString + "&quot;a\\</font>\n" + kString + "&quot;</font>"},
+        Case{.name = "CharacterLiteralQuoteOpensAString",
+             .source = "'\"' int \"x\"",
+             .body = "'" + kString + "&quot;' int &quot;</font>x" + kString + "&quot;</font>"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Words, Highlighting,
     testing::Values(
-        Case{"WholeWordsOnly", "int2 int integer Int", "int2 " + kInt + " integer Int"},
-        Case{"DigitsAndUnderscoreContinueAWord", "a1 _ __ 1int",
-             "<font color=\"red\">a1</font> <font color=\"red\">_</font> __ 1" + kInt},
-        Case{"UTF8AfterAKeyword", "int\xC3\xB4int", kInt + "\xC3\xB4" + kInt},
-        Case{"DollarAndHighBytesEndAWord", "int$int\xE9int", kInt + "$" + kInt + "\xE9" + kInt},
-        Case{"ClassNameColour", "class Demo",
-             "<font color=\"blue\">class</font> "
-             "<font color=\"purple\">Demo</font>"},
-        Case{"WordAtLineEndAndTab", "int\tint", kInt + " " + kInt},
-        Case{"WordLongerThanAnyKey", "classes " + std::string(5000, 'x') + " class",
-             "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"}),
+        Case{.name = "WholeWordsOnly",
+             .source = "int2 int integer Int",
+             .body = "int2 " + kInt + " integer Int"},
+        Case{.name = "DigitsAndUnderscoreContinueAWord",
+             .source = "a1 _ __ 1int",
+             .body = "<font color=\"red\">a1</font> <font color=\"red\">_</font> __ 1" + kInt},
+        Case{.name = "UTF8AfterAKeyword",
+             .source = "int\xC3\xB4int",
+             .body = kInt + "\xC3\xB4" + kInt},
+        Case{.name = "DollarAndHighBytesEndAWord",
+             .source = "int$int\xE9int",
+             .body = kInt + "$" + kInt + "\xE9" + kInt},
+        Case{.name = "ClassNameColour",
+             .source = "class Demo",
+             .body = "<font color=\"blue\">class</font> <font color=\"purple\">Demo</font>"},
+        Case{.name = "WordAtLineEndAndTab",
+             .source = "int\tint",
+             .body = kInt + " " + kInt},
+        Case{.name = "WordLongerThanAnyKey",
+             .source = "classes " + std::string(5000, 'x') + " class",
+             .body = "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"}),
     caseName);
 
 TEST(Highlighting, LineNumbersInsideABlockComment) {
@@ -131,14 +170,17 @@ TEST(Highlighting, WordBytesAtTheirBounds) {
     std::string body;
   };
   const Bound cases[] = {
-      {"A Z a z _", kw("A") + " " + kw("Z") + " " + kw("a") + " " + kw("z") + " " + kw("_")},
-      {"kA kZ ka kz k0 k9 k_", kw("kA") + " " + kw("kZ") + " " + kw("ka") + " " + kw("kz") + " " +
-                                   kw("k0") + " " + kw("k9") + " " + kw("k_")},
-      {"@k [k `k {k 0k 9k /k :k", "@" + kw("k") + " [" + kw("k") + " `" + kw("k") + " {" + kw("k") +
-                                      " 0" + kw("k") + " 9" + kw("k") + " /" + kw("k") + " :" +
-                                      kw("k")},
-      {"k@ k[ k` k{ k/ k:", kw("k") + "@ " + kw("k") + "[ " + kw("k") + "` " + kw("k") + "{ " +
-                                kw("k") + "/ " + kw("k") + ":"},
+      {.source = "A Z a z _",
+       .body = kw("A") + " " + kw("Z") + " " + kw("a") + " " + kw("z") + " " + kw("_")},
+      {.source = "kA kZ ka kz k0 k9 k_",
+       .body = kw("kA") + " " + kw("kZ") + " " + kw("ka") + " " + kw("kz") + " " + kw("k0") +
+               " " + kw("k9") + " " + kw("k_")},
+      {.source = "@k [k `k {k 0k 9k /k :k",
+       .body = "@" + kw("k") + " [" + kw("k") + " `" + kw("k") + " {" + kw("k") + " 0" + kw("k") +
+               " 9" + kw("k") + " /" + kw("k") + " :" + kw("k")},
+      {.source = "k@ k[ k` k{ k/ k:",
+       .body = kw("k") + "@ " + kw("k") + "[ " + kw("k") + "` " + kw("k") + "{ " + kw("k") +
+               "/ " + kw("k") + ":"},
   };
   for (const Bound& c : cases) {
     EXPECT_EQ(convert(c.source, colours(), &table).body, c.body) << c.source;
@@ -174,8 +216,15 @@ TEST(Highlighting, ColumnsMatchTheSource) {
     std::uint64_t columns;
   };
   const Width widths[] = {
-      {"// abcd", 7}, {"/* a */", 7}, {"*/", 2},     {"\"ab\\\"c\"", 7}, {"x int", 5},
-      {"_abc", 4},    {"/*\tx", 5},   {"\\\\\t", 4}, {"a1\t", 4},
+      {.line = "// abcd", .columns = 7},
+      {.line = "/* a */", .columns = 7},
+      {.line = "*/", .columns = 2},
+      {.line = "\"ab\\\"c\"", .columns = 7},
+      {.line = "x int", .columns = 5},
+      {.line = "_abc", .columns = 4},
+      {.line = "/*\tx", .columns = 5},
+      {.line = "\\\\\t", .columns = 4},
+      {.line = "a1\t", .columns = 4},
   };
   for (const Width& w : widths) {
     EXPECT_EQ(convert(w.line, colours(), &kKeywords).stats.characterCount, w.columns) << w.line;

@@ -88,12 +88,18 @@ struct PartWayCase {
 
 TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
   const PartWayCase cases[] = {
-      {"fails at the first read", 30, 0, 8, 0, true},
-      {"fails at the third read", 30, 16, 8, 16, true},
-      {"fails inside the second buffer", 30, 10, 8, 16, true},
-      {"ends at a buffer's end, then the next read fails", 16, 16, 8, 16, true},
-      {"ends before the failing part", 30, 64, 8, 30, false},
-      {"a CR LF across the failing read", 30, 2, 2, 2, true},
+      {.name = "fails at the first read",
+       .size = 30, .failAt = 0, .bufferSize = 8, .textBytes = 0, .failed = true},
+      {.name = "fails at the third read",
+       .size = 30, .failAt = 16, .bufferSize = 8, .textBytes = 16, .failed = true},
+      {.name = "fails inside the second buffer",
+       .size = 30, .failAt = 10, .bufferSize = 8, .textBytes = 16, .failed = true},
+      {.name = "ends at a buffer's end, then the next read fails",
+       .size = 16, .failAt = 16, .bufferSize = 8, .textBytes = 16, .failed = true},
+      {.name = "ends before the failing part",
+       .size = 30, .failAt = 64, .bufferSize = 8, .textBytes = 30, .failed = false},
+      {.name = "a CR LF across the failing read",
+       .size = 30, .failAt = 2, .bufferSize = 2, .textBytes = 2, .failed = true},
   };
   std::string bytes;
   while (bytes.size() < 64) bytes += "a\r\n";
@@ -143,8 +149,8 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
     bool written;
   };
   const Case cases[] = {
-      {"no byte written", writeNothing, false},
-      {"one byte at a time", writeOneByte, true},
+      {.name = "no byte written", .write = writeNothing, .written = false},
+      {.name = "one byte at a time", .write = writeOneByte, .written = true},
   };
   for (const Case& c : cases) {
     TemporaryDirectory dir("javapage-faults");
@@ -198,14 +204,15 @@ TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
     Spill spill;
   };
   const Case cases[] = {
-      {"none", 3, 0, Spill::kFile},
-      {"fewer than the bound", 3, 2, Spill::kFile},
-      {"exactly the bound", 3, 3, Spill::kFile},
-      {"one more than the bound", 3, 4, Spill::kFile},
-      {"many, bound of one", 1, 1000, Spill::kFile},
-      {"many, bound of three", 3, 1000, Spill::kFile},
-      {"many, no temporary file", 3, 1000, Spill::kNoFile},
-      {"many, the file fills up", 3, 1000, Spill::kFullAfterOneSpill},
+      {.name = "none", .bound = 3, .count = 0, .spill = Spill::kFile},
+      {.name = "fewer than the bound", .bound = 3, .count = 2, .spill = Spill::kFile},
+      {.name = "exactly the bound", .bound = 3, .count = 3, .spill = Spill::kFile},
+      {.name = "one more than the bound", .bound = 3, .count = 4, .spill = Spill::kFile},
+      {.name = "many, bound of one", .bound = 1, .count = 1000, .spill = Spill::kFile},
+      {.name = "many, bound of three", .bound = 3, .count = 1000, .spill = Spill::kFile},
+      {.name = "many, no temporary file", .bound = 3, .count = 1000, .spill = Spill::kNoFile},
+      {.name = "many, the file fills up",
+       .bound = 3, .count = 1000, .spill = Spill::kFullAfterOneSpill},
   };
   for (const Case& c : cases) {
     FaultySystem faults;
@@ -257,7 +264,7 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
   }
   std::string summaries[2];
   for (std::size_t bound : {std::size_t{2}, LongLineList::kMemoryBound}) {
-    ConversionStats stats{0, 0, LongLineList(bound)};
+    ConversionStats stats{.longLines = LongLineList(bound)};
     std::istringstream in(source);
     std::ostringstream page;
     writePage(in, page, "P.html", {}, stats, nullptr);

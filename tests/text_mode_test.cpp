@@ -37,17 +37,18 @@ struct ReadCase {
 // falls on a buffer boundary.
 TEST(TextReadBuf, TranslatesLikeWindowsTextMode) {
   const ReadCase cases[] = {
-      {"empty file", "", ""},
-      {"CR LF becomes LF", "a\r\nb\r\n", "a\nb\n"},
-      {"CR CR LF keeps the first CR", "a\r\r\nb", "a\r\nb"},
-      {"lone CR inside", "a\rb", "a\rb"},
-      {"lone CR at the end", "a\r", "a\r"},
-      {"only CRs", "\r\r\r", "\r\r\r"},
-      {"LF CR", "\n\r", "\n\r"},
-      {"Ctrl-Z in the middle ends the text", "ab\x1A" "cd\r\n", "ab"},
-      {"Ctrl-Z first", "\x1A" "abc", ""},
-      {"CR before Ctrl-Z is kept", "a\r\x1A\n", "a\r"},
-      {"bytes above 127 and NUL pass", std::string("\x80\xFF\0z", 4), std::string("\x80\xFF\0z", 4)},
+      {.name = "empty file", .bytes = "", .text = ""},
+      {.name = "CR LF becomes LF", .bytes = "a\r\nb\r\n", .text = "a\nb\n"},
+      {.name = "CR CR LF keeps the first CR", .bytes = "a\r\r\nb", .text = "a\r\nb"},
+      {.name = "lone CR inside", .bytes = "a\rb", .text = "a\rb"},
+      {.name = "lone CR at the end", .bytes = "a\r", .text = "a\r"},
+      {.name = "only CRs", .bytes = "\r\r\r", .text = "\r\r\r"},
+      {.name = "LF CR", .bytes = "\n\r", .text = "\n\r"},
+      {.name = "Ctrl-Z in the middle ends the text", .bytes = "ab\x1A" "cd\r\n", .text = "ab"},
+      {.name = "Ctrl-Z first", .bytes = "\x1A" "abc", .text = ""},
+      {.name = "CR before Ctrl-Z is kept", .bytes = "a\r\x1A\n", .text = "a\r"},
+      {.name = "bytes above 127 and NUL pass",
+       .bytes = std::string("\x80\xFF\0z", 4), .text = std::string("\x80\xFF\0z", 4)},
   };
   for (const ReadCase& c : cases) {
     for (std::size_t size : {1u, 2u, 3u, 4u, 65536u}) {

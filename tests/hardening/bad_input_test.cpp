@@ -133,7 +133,8 @@ Case modelledRun(const std::string& bytes) {
   const std::string text = model::readAsText(bytes);
   const std::map<std::string, std::string, std::less<>> className{{"R", "purple"}};
   const std::string lines =
-      model::colouredPage(text, {"R.html"}, {"green", "maroon", "black"}, className);
+      model::colouredPage(text, {.title = "R.html"},
+                          {.comment = "green", .string = "maroon", .text = "black"}, className);
   return {.setup = {.args = {"R.java"}, .files = {{"R.java", bytes}}},
           .out = completed("R.html", "R.java", model::figuresOf(text)),
           .written = {{"R.html", crlf(lines)}}};
@@ -155,7 +156,7 @@ const std::string kTenMegabytes(10 * kMiB, 'w');
 
 // The page Big.html of one line, as the pieces of its lines without the frame give it.
 Pieces bigPage(const Pieces& lines) {
-  Pieces page{{crlf(model::pageHead({"Big.html"}))}};
+  Pieces page{{crlf(model::pageHead({.title = "Big.html"}))}};
   page.insert(page.end(), lines.begin(), lines.end());
   page.push_back({crlf("\n" + model::kPageTail)});
   return page;
@@ -178,6 +179,7 @@ const std::string kLinePage =
     "&amp; y; <font color=\"green\">/**/</font>  a_90 plain words and "
     "digits 0123456789 ";
 constexpr std::uint64_t kLineRepeats = 1'100'000;
+const hardening::Piece kHundredMegabyteWord{.bytes = std::string(kMiB, 'a'), .times = 100};
 
 const Row kRows[] = {
   // Names that reach the source or the page in unusual ways, or cannot reach any file.
@@ -273,16 +275,17 @@ const Row kRows[] = {
   {.name = "SixtyFourMegabyteLine",
    .run = {.setup = {.args = {"Big.java"}}, .out = bigSummary(64 * kLineRepeats),
            .keywords = keywordText("1", {group("blue", "int")}, kSettings)},
-   .outside = {{.name = "Big.java", .bytes = {{kLinePattern, kLineRepeats}, {"\n"}}},
-               {.name = "Big.html", .after = bigPage({{kLinePage, kLineRepeats}})}}},
+   .outside = {{.name = "Big.java",
+                .bytes = {{.bytes = kLinePattern, .times = kLineRepeats}, {"\n"}}},
+               {.name = "Big.html",
+                .after = bigPage({{.bytes = kLinePage, .times = kLineRepeats}})}}},
   // Starts with a keyword, but only the whole word is looked up.
   {.name = "HundredMegabyteWord",
    .run = {.setup = {.args = {"Big.java"}}, .out = bigSummary(10 + 100 * kMiB),
            .keywords = keywordText("1", {group("blue", "class")}, kSettings)},
-   .outside = {{.name = "Big.java",
-                .bytes = {{"x = class"}, {std::string(kMiB, 'a'), 100}, {";\n"}}},
+   .outside = {{.name = "Big.java", .bytes = {{"x = class"}, kHundredMegabyteWord, {";\n"}}},
                {.name = "Big.html",
-                .after = bigPage({{"x = class"}, {std::string(kMiB, 'a'), 100}, {";"}})}}},
+                .after = bigPage({{"x = class"}, kHundredMegabyteWord, {";"}})}}},
 
   // keyWords.txt that is binary, empty by a Ctrl-Z, or whose group count is at or past the
   // limits of a 32-bit number, and words, colours and counts of ten megabytes.
