@@ -34,6 +34,22 @@ Expected with(KeywordTable keywords, Expected settings = kSet) {
   return settings;
 }
 
+// kSet's colours with the line numbers off, as when the sixth value is missing or not "yes".
+Expected withoutNumbers() {
+  Expected settings = kSet;
+  settings.lineNumbers = false;
+  return settings;
+}
+
+// A last group that runs on into kSettings: its first label becomes the colour of every token
+// after it.
+KeywordTable withSettingsAsWords(KeywordTable keywords) {
+  for (const char* word : {"C", "t:", "T", "b:", "B", "s:", "S", "n:", "N", "l:", "yes"}) {
+    keywords.try_emplace(word, "c:");
+  }
+  return keywords;
+}
+
 struct Case {
   const char* name;
   std::string text;
@@ -140,19 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{.name = "CountLargerThanGroups",
              .text = "2 blue int END" + kSettings,
-             .expected = with({{"int", "blue"},
-                               {"C", "c:"},
-                               {"t:", "c:"},
-                               {"T", "c:"},
-                               {"b:", "c:"},
-                               {"B", "c:"},
-                               {"s:", "c:"},
-                               {"S", "c:"},
-                               {"n:", "c:"},
-                               {"N", "c:"},
-                               {"l:", "c:"},
-                               {"yes", "c:"}},
-                              {})},
+             .expected = with(withSettingsAsWords({{"int", "blue"}}), {})},
         Case{.name = "CountSmallerThanGroups",
              .text = "1 blue int END red null END c: C t: T b: B s: S n: N",
              .expected = with({{"int", "blue"}}, {.comment = "null",
@@ -162,21 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                   .className = "s:"})},
         Case{.name = "GroupWithoutEndSwallowsTheNext",
              .text = "2 blue int red null END" + kSettings,
-             .expected = with({{"int", "blue"},
-                               {"red", "blue"},
-                               {"null", "blue"},
-                               {"C", "c:"},
-                               {"t:", "c:"},
-                               {"T", "c:"},
-                               {"b:", "c:"},
-                               {"B", "c:"},
-                               {"s:", "c:"},
-                               {"S", "c:"},
-                               {"n:", "c:"},
-                               {"N", "c:"},
-                               {"l:", "c:"},
-                               {"yes", "c:"}},
-                              {})},
+             .expected = with(
+                 withSettingsAsWords({{"int", "blue"}, {"red", "blue"}, {"null", "blue"}}), {})},
         Case{.name = "EndAsColour",
              .text = "2 END int END blue END" + kSettings,
              .expected = with({{"int", "END"}})},
@@ -196,20 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                           .lineNumbers = true}},
         Case{.name = "OnlyFiveSettings",
              .text = "0 c: C t: T b: B s: S n: N",
-             .expected = {.comment = "C",
-                          .text = "T",
-                          .background = "B",
-                          .string = "S",
-                          .className = "N",
-                          .lineNumbers = false}},
+             .expected = withoutNumbers()},
         Case{.name = "LineNumbersNeedExactYes",
              .text = "0 c: C t: T b: B s: S n: N l: Yes",
-             .expected = {.comment = "C",
-                          .text = "T",
-                          .background = "B",
-                          .string = "S",
-                          .className = "N",
-                          .lineNumbers = false}},
+             .expected = withoutNumbers()},
         Case{.name = "TokensAfterTheSettingsAreIgnored",
              .text = "0" + kSettings + " extra words 7",
              .expected = kSet}),
