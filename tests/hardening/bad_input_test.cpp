@@ -113,13 +113,13 @@ std::string linesOf(const std::string& line, int count) {
   return text;
 }
 
-// keyWords.txt that is binary, empty by a Ctrl-Z, or whose group count is at or past the
-// limits of a 32-bit number. The source is always "class A x green yes \"s\"".
+// The source of the keyword-file rows, and its page when every setting keeps its default.
 const std::string kSource = "class A x green yes \"s\"\n";
 const std::string kDefaultPage =
     page("A.html", "class <font color=\"purple\">A</font> x green yes "
                    "<font color=\"black\">&quot;s&quot;</font>");
 
+// kSource converted with keywords as keyWords.txt into expectedPage.
 Case keywordRun(std::string keywords, std::string expectedPage) {
   return {.setup = {.args = {"A.java"}, .files = {{"A.java", kSource}}},
           .out = completedFor("A.html", "A.java", kSource),
@@ -288,7 +288,8 @@ const Row kRows[] = {
                 .after = bigPage({{"x = class"}, kHundredMegabyteWord, {";"}})}}},
 
   // keyWords.txt that is binary, empty by a Ctrl-Z, or whose group count is at or past the
-  // limits of a 32-bit number, and words, colours and counts of ten megabytes.
+  // limits of a 32-bit number, and words, colours and counts of ten megabytes. The source is
+  // always kSource.
   // A first token that is no number: every setting keeps its default.
   {.name = "RandomBytes", .run = keywordRun("\0"s + randomBytes(64 * 1024, 3), kDefaultPage)},
   {.name = "StartsWithCtrlZ",
