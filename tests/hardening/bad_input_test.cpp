@@ -376,6 +376,19 @@ const Row kRows[] = {
                  .keywords = keywordText("1", {group("blue", words)}, kSettingsWithNumbers),
                  .linuxOnly = "the address-space limit is POSIX's"};
    }},
+  // A line of keyWords.txt longer than the address space runs out of memory while it is read:
+  // that is a lack of memory too, not the end of the file.
+  {.name = "KeywordLineLargerThanMemory",
+   .larger = [] {
+     return Case{.setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}},
+                           .addressSpaceLimit = 64 * kMiB},
+                 .out = kPause,
+                 .err = problem("Not enough memory.\n"),
+                 .exitCode = 1,
+                 .keywords = keywordText("1", {group("blue", std::string(128 * kMiB, 'w'))},
+                                         kSettings),
+                 .linuxOnly = "the address-space limit is POSIX's"};
+   }},
   // Leading zeros do not take a number out of range.
   {.name = "TenMegabyteCount",
    .larger = [] {
