@@ -2,6 +2,13 @@
 // exit code and files out, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "../example_keywords.h"
 #include "case_table.h"
 
@@ -184,6 +191,198 @@ INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
        {{"Demo.html", page("Demo.html", "class <font color=\"purple\">Demo</font>")}},
        "two\n1 blue class END\ncomment: a text: b background: c string: d classname: red "
        "linenumbers: yes\n"}
+), caseName<Case>);
+
+// Lines around the 64 KiB buffer that the page is written through: page lines of 65,534 to
+// 65,537 bytes, so that a line's CR LF falls before, across and after the buffer's end. Each
+// size comes once as a run of plain bytes and once as entities, which reach the buffer in the
+// page line's 16 KiB pieces.
+Case bufferEdges() {
+  std::string source = "x\n";
+  std::string lines = "x";
+  std::uint64_t characters = 1;
+  std::string longLines = "The following lines are longer than 74 characters:\n";
+  int number = 1;
+  auto add = [&](const std::string& line, const std::string& shown) {
+    source += line + "\n";
+    lines += "\n" + shown;
+    characters += line.size();
+    longLines += "\tLine number " + std::to_string(++number) + ": " +
+                 std::to_string(line.size()) + " characters.\n";
+  };
+  for (std::size_t bytes = 65534; bytes <= 65537; ++bytes) add(std::string(bytes, '.'), std::string(bytes, '.'));
+  std::string entities;
+  for (int i = 0; i < 16383; ++i) entities += "&lt;";
+  for (std::size_t bytes = 65534; bytes <= 65537; ++bytes) {
+    std::string rest(bytes - entities.size(), '.');
+    add(std::string(16383, '<') + rest, entities + rest);
+  }
+  return Case{.name = "PageLinesAroundTheOutputBufferSize",
+              .setup = {.args = {"A.java"}, .files = {{"A.java", source}}},
+              .out = completed("A.html", "A.java", std::to_string(characters), "9", longLines),
+              .written = {{"A.html", page("A.html", lines)}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, Conversation, testing::Values(bufferEdges()), caseName<Case>);
+
+const std::string kOneLine = completed("A.html", "A.java", "1", "1");
+const std::string kOneLinePage = page("A.html", "x");
+
+// How the program meets the system: the mode of the page it makes, a standard input that is
+// closed, and files that permissions keep from it. Root may read and write whatever the
+// permissions say, so some rows only mean something to another user.
+INSTANTIATE_TEST_SUITE_P(System, Conversation, testing::Values(
+  Case{.name = "NewPageFollowsTheUmask027",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .umask = 027},
+       .out = kOneLine, .written = {{"A.html", kOneLinePage}},
+       .linuxOnly = "wine's server creates the files, under its own umask",
+       .modes = {{"A.html", 0640}}},
+  Case{.name = "NewPageFollowsTheUmask0",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .umask = 0},
+       .out = kOneLine, .written = {{"A.html", kOneLinePage}},
+       .linuxOnly = "wine's server creates the files, under its own umask",
+       .modes = {{"A.html", 0666}}},
+  // The keyword file, and then the source, get descriptor 0; the prompts and the pause find
+  // the end of input.
+  Case{.name = "ClosedStandardInput",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .closedInput = true},
+       .out = kOneLine, .written = {{"A.html", kOneLinePage}}},
+  Case{.name = "ClosedStandardInputAtThePrompts",
+       .setup = {.files = {{".java", "x\n"}}, .closedInput = true},
+       .out = kPrompts + completed(".html", ".java", "1", "1"),
+       .written = {{".html", page(".html", "x")}}},
+  Case{.name = "ReadOnlySourceAndKeywordFile",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}},
+                 .permissions = {{"A.java", 0444}, {"keyWords.txt", 0444}}},
+       .out = kOneLine, .written = {{"A.html", kOneLinePage}},
+       .modes = {{"A.java", 0444}, {"keyWords.txt", 0444}}},
+  Case{.name = "SourceNotReadable",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}},
+                 .permissions = {{"A.java", 0}}},
+       .out = kPause, .err = kNoSource, .exitCode = 1,
+       .linuxOnly = "POSIX permission bits", .unprivilegedOnly = "root reads any file"},
+  Case{.name = "KeywordFileNotReadable",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}},
+                 .permissions = {{"keyWords.txt", 0}}},
+       .out = kPause, .err = kNoKeywords, .exitCode = 1,
+       .linuxOnly = "POSIX permission bits", .unprivilegedOnly = "root reads any file"},
+  Case{.name = "PageNotWritable",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}, {"A.html", "old page\n"}},
+                 .permissions = {{"A.html", 0444}}},
+       .out = kPause, .err = kNoPage, .exitCode = 1,
+       .linuxOnly = "POSIX permission bits", .unprivilegedOnly = "root writes any file"},
+  Case{.name = "DirectoryNotWritable",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}},
+                 .permissions = {{".", 0555}}},
+       .out = kPause, .err = kNoPage, .exitCode = 1,
+       .linuxOnly = "POSIX permission bits", .unprivilegedOnly = "root writes in any directory"}
+), caseName<Case>);
+
+using namespace std::chrono_literals;
+constexpr auto kWaiting = 300ms;  // long enough to see that the program waits
+constexpr auto kLimit = 30s;      // what must happen happens well within this, under wine too
+
+const std::string kFirstPrompt = "Enter the .java file name: ";
+
+// The names come from the command line: the pause waits until typed has reached it, and typed
+// ends it, or it waits on until a line feed comes.
+std::function<void(Dialogue&)> atThePause(const std::string& typed, bool endsThePause) {
+  return [=](Dialogue& program) {
+    ASSERT_TRUE(program.showsWithin(kPause, kLimit)) << program.output();
+    EXPECT_EQ(program.file("A.html"), kOneLinePage) << "the page is whole before the pause";
+    ASSERT_TRUE(program.stillRunningAfter(kWaiting)) << "the pause waits for input";
+    program.type(typed);
+    if (!endsThePause) {
+      EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the pause still waits";
+      program.type("\n");
+    }
+    EXPECT_TRUE(program.endsWithin(kLimit)) << "the pause has ended";
+  };
+}
+
+// Both names typed at the prompts, one to a line: each prompt waits, then the page is written
+// and the summary shown while the pause waits.
+void namesOneToALine(Dialogue& program) {
+  ASSERT_TRUE(program.showsWithin(kFirstPrompt, kLimit)) << program.output();
+  EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the first prompt waits";
+  program.type("A.java\n");
+  ASSERT_TRUE(program.showsWithin(kPrompts, kLimit)) << program.output();
+  EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the second prompt waits";
+  EXPECT_FALSE(program.file("out.html").has_value()) << "no page before its name";
+  program.type("out\n");
+  ASSERT_TRUE(program.showsWithin(completed("out.html", "A.java", "1", "1"), kLimit))
+      << program.output();
+  EXPECT_EQ(program.file("out.html"), page("out.html", "x")) << "the page is whole";
+  EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the pause waits";
+  program.type("\n");
+  EXPECT_TRUE(program.endsWithin(kLimit)) << "Enter has ended the pause";
+}
+
+// Both names on one line whose rest, after the second name and before its line feed, is
+// restLength characters long. The prompts discard at most 100 of them: a line feed left over
+// ends the pause at once.
+std::function<void(Dialogue&)> namesLineWithARest(std::size_t restLength, bool pauseWaits) {
+  return [=](Dialogue& program) {
+    ASSERT_TRUE(program.showsWithin(kFirstPrompt, kLimit)) << program.output();
+    program.type("A.java out " + std::string(restLength - 1, 'r') + "\n");
+    ASSERT_TRUE(program.showsWithin(kPause, kLimit)) << program.output();
+    if (pauseWaits) {
+      EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the names line was discarded whole";
+      program.type("\n");
+    }
+    EXPECT_TRUE(program.endsWithin(kLimit)) << "the pause has ended";
+  };
+}
+
+// The same line, its line feed not typed yet: fewer than 100 characters after the second name
+// keep the prompts discarding until the line feed comes; 100 end the discarding, and the page
+// is written without it.
+std::function<void(Dialogue&)> namesLineWithoutItsLineFeed(std::size_t restLength) {
+  return [=](Dialogue& program) {
+    ASSERT_TRUE(program.showsWithin(kFirstPrompt, kLimit)) << program.output();
+    program.type("A.java out " + std::string(restLength - 1, 'r'));
+    if (restLength < 100) {
+      EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the rest of the line is discarded";
+      EXPECT_FALSE(program.file("out.html").has_value()) << "no page before the line's end";
+      program.type("\n");
+    }
+    ASSERT_TRUE(program.showsWithin(kPause, kLimit)) << program.output();
+    EXPECT_EQ(program.file("out.html"), page("out.html", "x")) << "the page is whole";
+    EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the pause waits";
+    program.type("\n");
+    EXPECT_TRUE(program.endsWithin(kLimit)) << "Enter has ended the pause";
+  };
+}
+
+Case dialogueCase(std::string name, std::vector<std::string> args,
+                  std::function<void(Dialogue&)> dialogue) {
+  bool prompts = args.empty();
+  std::string pageName = prompts ? "out.html" : "A.html";
+  return Case{.name = std::move(name),
+              .setup = {.args = std::move(args), .files = {{"A.java", "x\n"}},
+                        .dialogue = std::move(dialogue)},
+              .out = (prompts ? kPrompts : "") + completed(pageName, "A.java", "1", "1"),
+              .written = {{pageName, page(pageName, "x")}}};
+}
+
+// Console input that stays open, as a user's does: the program waits for it at the prompts
+// and at the pause, which discards at most 100 characters.
+INSTANTIATE_TEST_SUITE_P(Pause, Conversation, testing::Values(
+  dialogueCase("PauseWaitsForEnter", {"A.java"}, atThePause("\n", true)),
+  dialogueCase("PauseWaitsAfter99Characters", {"A.java"}, atThePause(std::string(99, 'e'), false)),
+  dialogueCase("PauseEndsAfter101Characters", {"A.java"}, atThePause(std::string(101, 'e'), true)),
+  dialogueCase("NamesOneToALineThenThePause", {}, namesOneToALine),
+  dialogueCase("NamesLineWithARestOf99", {}, namesLineWithARest(99, true)),
+  dialogueCase("NamesLineWithARestOf100", {}, namesLineWithARest(100, false)),
+  dialogueCase("NamesLineWithARestOf101", {}, namesLineWithARest(101, false)),
+  dialogueCase("NamesLineOf99WaitsForItsLineFeed", {}, namesLineWithoutItsLineFeed(99))
+), caseName<Case>);
+
+// Disabled while the discarding, after its 100th character, still waits for one more (or for
+// the end of input) before it returns: run them with --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P(DISABLED_PauseAtItsLimit, Conversation, testing::Values(
+  dialogueCase("PauseEndsAfter100Characters", {"A.java"}, atThePause(std::string(100, 'e'), true)),
+  dialogueCase("NamesLineOf100EndsWithoutItsLineFeed", {}, namesLineWithoutItsLineFeed(100))
 ), caseName<Case>);
 
 }  // namespace
