@@ -26,8 +26,9 @@
 #include "convert/document_writer.h"
 #include "convert/syntax_highlighter.h"
 #include "memory_file.h"
-#include "page_model.h"
 #include "platform/text_buffer.h"
+#include "support/crlf.h"
+#include "support/page_model.h"
 
 namespace javapage {
 namespace {
@@ -172,6 +173,7 @@ struct SafeColors {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace javapage;
+  using testing_support::crlf;
   if (size < 4) return 0;
   static fuzzing::MemoryFile sourceFile;
   static fuzzing::MemoryFile pageFile;
@@ -243,10 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   model::Frame realFrame{kTitle, settings.backgroundColor, settings.textColor,
                          settings.showLineNumbers};
-  FUZZ_CHECK(real.page == model::crlf(model::pageHead(realFrame) +
-                                      safe.restore(coloured.page.substr(head.size()))));
+  FUZZ_CHECK(real.page ==
+             crlf(model::pageHead(realFrame) + safe.restore(coloured.page.substr(head.size()))));
 
-  Run crlfCopy = convertFile(sourceFile, model::crlf(text), options.readBufferSize, readLimit,
+  Run crlfCopy = convertFile(sourceFile, crlf(text), options.readBufferSize, readLimit,
                              safe.settings, &safe.keywords);
   FUZZ_CHECK(crlfCopy.page == coloured.page);
   FUZZ_CHECK(sameFigures(crlfCopy.stats, figures));

@@ -11,8 +11,9 @@
 
 #include "config/keyword_file.h"
 #include "memory_file.h"
-#include "page_model.h"
 #include "platform/text_buffer.h"
+#include "support/crlf.h"
+#include "support/page_model.h"
 
 namespace javapage {
 namespace {
@@ -80,6 +81,7 @@ Configuration readThroughTextLayer(fuzzing::MemoryFile& file, std::string_view b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace javapage;
+  using testing_support::crlf;
   static fuzzing::MemoryFile file;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string text = model::readAsText(bytes);
@@ -88,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(readThroughTextLayer(file, bytes, kTextBufferSize) == expected);
   // Small buffers put every CR and line end on a buffer boundary somewhere.
   FUZZ_CHECK(readThroughTextLayer(file, bytes, 1 + size % 7) == expected);
-  FUZZ_CHECK(readThroughTextLayer(file, model::crlf(text), 1 + size % 5) == expected);
+  FUZZ_CHECK(readThroughTextLayer(file, crlf(text), 1 + size % 5) == expected);
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -21,6 +20,9 @@
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "report/summary.h"
+#include "support/crlf.h"
+#include "support/page_frame.h"
+#include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -87,26 +89,7 @@ long writeUntilFull(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size));
 }
 
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "javapage-faults-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    path_ = pattern;
-  }
-  ~TempDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path path_;
-};
+using testing_support::TemporaryDirectory;
 
 struct PartWayCase {
   const char* name;
@@ -129,7 +112,7 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
   std::string bytes;
   while (bytes.size() < 64) bytes += "a\r\n";
   for (const PartWayCase& c : cases) {
-    TempDirectory dir;
+    TemporaryDirectory dir("javapage-faults");
     dir.write("f", bytes.substr(0, c.size));
     FaultySystem faults;
     failingFrom = c.failAt;
@@ -179,7 +162,7 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
       {"all but the last byte, then the last", writeAllButTheLastByte, true},
   };
   for (const Case& c : cases) {
-    TempDirectory dir;
+    TemporaryDirectory dir("javapage-faults");
     std::string name = (dir.path() / "out").string();
     {
       FaultySystem faults;
@@ -315,7 +298,7 @@ struct RunOutcome {
 };
 
 RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t)) {
-  TempDirectory dir;
+  TemporaryDirectory dir("javapage-faults");
   dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
   dir.write("A.java", source);
   fs::path here = fs::current_path();
@@ -345,12 +328,7 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
             "The .java file could not be read.\nThere was a problem. Closing program.\n");
   // The lines of the first 64 KiB, the last of them cut where the reading stopped.
   std::string read = source.substr(0, 64 * 1024);
-  std::string lines;
-  for (char c : read) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  std::string head =
-      "<html>\r\n<head>\r\n<title>A.html</title>\r\n</head>\r\n<body bgcolor = \"white\" "
-      "text = \"black\">\r\n<pre>";
-  EXPECT_TRUE(outcome.page == head + lines + "\r\n\r\n</pre>\r\n</body>\r\n</html>")
+  EXPECT_TRUE(outcome.page == testing_support::crlf(testing_support::framedPage({"A.html"}, read)))
       << outcome.page.substr(0, 200) << "..." << outcome.page.substr(outcome.page.size() - 200);
 
   RunOutcome both = runWithSource(source, writeNothing);

@@ -4,41 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
+#include "support/temporary_directory.h"
 
 namespace javapage {
 namespace {
 
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes = "") {
-    char pattern[] = "/tmp/javapage-text-XXXXXX";
-    int fd = ::mkstemp(pattern);
-    EXPECT_GE(fd, 0);
-    path_ = pattern;
-    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-  std::string bytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  std::string path_;
-};
+using testing_support::TemporaryDirectory;
 
 std::string readAsText(const std::string& bytes, std::size_t bufferSize) {
-  TempFile file(bytes);
-  int fd = ::open(file.path().c_str(), O_RDONLY);
+  TemporaryDirectory dir("javapage-text");
+  dir.write("f", bytes);
+  int fd = ::open((dir / "f").c_str(), O_RDONLY);
   TextReadBuf buffer(bufferSize);
   buffer.attach(fd);
   std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
@@ -87,17 +68,17 @@ TEST(TextReadBuf, LongInputAcrossManyBuffers) {
 }
 
 TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {
-  TempFile file;
+  TemporaryDirectory dir("javapage-text");
   {
     TextOutputFile out;
-    out.open(file.path());
+    out.open(dir / "out");
     ASSERT_TRUE(out.isOpen());
     out << "a\nb\r\n\rc";
     out << std::string(200000, 'x') + "\n";  // more than one buffer
     out.close();
     EXPECT_FALSE(out.fail());
   }
-  EXPECT_EQ(file.bytes(), "a\r\nb\r\r\n\rc" + std::string(200000, 'x') + "\r\n");
+  EXPECT_EQ(dir.read("out"), "a\r\nb\r\r\n\rc" + std::string(200000, 'x') + "\r\n");
 }
 
 TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
@@ -122,15 +103,17 @@ TEST(TextInputFile, DirectoryAndMissingFileCannotBeOpened) {
 }
 
 TEST(TextInputFile, KnowsItsOwnFileUnderAnotherName) {
-  TempFile file("x");
-  TempFile other("x");
+  TemporaryDirectory dir("javapage-text");
+  dir.write("file", "x");
+  dir.write("other", "x");
+  const std::string file = dir / "file";
   TextInputFile in;
-  in.open(file.path());
+  in.open(file);
   ASSERT_TRUE(in.isOpen());
-  EXPECT_TRUE(in.isSameFileAs(file.path()));
-  EXPECT_TRUE(in.isSameFileAs("/tmp/./" + file.path().substr(5)));
-  EXPECT_FALSE(in.isSameFileAs(other.path()));
-  EXPECT_FALSE(in.isSameFileAs(file.path() + ".missing"));
+  EXPECT_TRUE(in.isSameFileAs(file));
+  EXPECT_TRUE(in.isSameFileAs(dir.path() / "." / "file"));
+  EXPECT_FALSE(in.isSameFileAs(dir / "other"));
+  EXPECT_FALSE(in.isSameFileAs(file + ".missing"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "config/keyword_tokens.h"
-#include "driver/wait_for_enter.h"
 #include "platform/text_file.h"
 
 namespace javapage {
@@ -70,7 +69,7 @@ namespace {
 [[noreturn]] void giveUp(Console& console, const char* message) {
   console.err << message;
   waitForEnter(console);
-  console.out.flush();
+  console.out.flush();  // the process ends here, not through main's return
   std::exit(1);
 }
 

@@ -9,11 +9,11 @@
 
 namespace javapage {
 
-ConversionStats conversionStats;
-
 namespace {
 
-constexpr unsigned char kAcuteAccent = 0xB4;  // Latin-1 and Windows-1252
+// The acute accent of Latin-1 and Windows-1252, written as an entity so that it shows as ´
+// whatever character set the browser takes the page to be in.
+constexpr unsigned char kAcuteAccent = 0xB4;
 constexpr std::uint64_t kTabStop = 4;
 constexpr int kLineNumberWidth = 4;
 
@@ -200,14 +200,6 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
 
   put(out, "\n</pre>\n</body>\n</html>");
   page.flush();
-}
-
-void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
-                   const KeywordTable& keywords) {
-  SyntaxHighlighter highlighter(keywords, highlightSettings);
-  writePage(source, page, pageName, highlightSettings, conversionStats, &highlighter);
-  page.close();
-  source.close();
 }
 
 }  // namespace javapage

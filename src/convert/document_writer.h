@@ -10,8 +10,6 @@
 #include "convert/syntax_highlighter.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
-#include "javapage/keyword_table.h"
-#include "platform/text_file.h"
 
 namespace javapage {
 
@@ -22,11 +20,5 @@ namespace javapage {
 void writePage(std::istream& source, std::ostream& page, const std::string& pageName,
                const HighlightSettings& settings, ConversionStats& stats,
                SyntaxHighlighter* highlighter, std::size_t blockSize = SourceReader::kBlockSize);
-
-// The run's conversion: writes the coloured page with the process-wide settings into the
-// process-wide statistics, then closes both files. page.fail() afterwards tells whether the
-// page was written whole.
-void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
-                   const KeywordTable& keywords);
 
 }  // namespace javapage

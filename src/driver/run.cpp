@@ -4,9 +4,8 @@
 #include <string>
 
 #include "config/keyword_file.h"
-#include "convert/document_writer.h"
+#include "convert/convert_to_html.h"
 #include "driver/open_files.h"
-#include "driver/wait_for_enter.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "report/summary.h"
@@ -14,8 +13,6 @@
 namespace javapage {
 
 namespace {
-
-constexpr std::streamsize kMaxDiscarded = 100;
 
 // Each name is one word of input, as formatted extraction reads it; a name not read stays
 // empty. What follows the second word on its line is discarded.

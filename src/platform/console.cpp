@@ -42,4 +42,12 @@ Console& systemConsole() {
   return streams.console;
 }
 
+void waitForEnter(Console& console) {
+  console.out << "Press Enter to exit program...";
+  // Flushed here, not left to the tie: a read on an input that has already ended fails before
+  // the tie would flush, and the prompt must show all the same.
+  console.out.flush();
+  console.in.ignore(kMaxDiscarded, '\n');
+}
+
 }  // namespace javapage

@@ -1,6 +1,7 @@
 // The three console streams, in the program's own text mode.
 #pragma once
 
+#include <ios>
 #include <istream>
 #include <ostream>
 
@@ -17,5 +18,14 @@ struct Console {
 // The process's console. Created on first use; what is still buffered is written out when
 // the process ends, through a return from main or through std::exit.
 Console& systemConsole();
+
+// What is discarded after the last word a prompt reads, and at the pause: the rest of one line,
+// but never more than this many characters of it, so a long line cannot keep the program reading.
+inline constexpr std::streamsize kMaxDiscarded = 100;
+
+// The pause before the program ends, so a console window opened for it stays readable: prompts,
+// then discards input up to and including a line feed, at most kMaxDiscarded characters, or
+// until input ends. Returns at once on a closed input.
+void waitForEnter(Console& console);
 
 }  // namespace javapage

@@ -8,10 +8,9 @@
 
 namespace javapage::e2e {
 
-std::string page(const std::string& title, const std::string& lines) {
-  return crlf("<html>\n<head>\n<title>" + title +
-              "</title>\n</head>\n<body bgcolor = \"white\" text = \"black\">\n<pre>" + lines +
-              (lines.empty() ? "" : "\n") + "\n</pre>\n</body>\n</html>");
+std::string page(const std::string& title, const std::string& lines, Frame frame) {
+  frame.title = title;
+  return crlf(testing_support::framedPage(frame, lines));
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

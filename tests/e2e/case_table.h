@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "runner.h"
+#include "support/crlf.h"
+#include "support/page_frame.h"
+#include "support/summary_text.h"
 
 namespace javapage::e2e {
+
+using testing_support::crlf;
+using testing_support::Figures;
+using testing_support::Frame;
 
 // Standard error of a run that ends with the driver's closing line after line.
 inline std::string problem(const std::string& line) {
@@ -30,9 +37,15 @@ inline const std::string kSameFile = problem("The .html file is the same as the 
 inline const std::string kNoKeywords =
     crlf("Could not open the key words file (keyWords.txt)\n");
 
-// The page as the file holds it, in the default colours, around the converted lines (given
-// without their last line feed).
-std::string page(const std::string& title, const std::string& lines);
+// Standard output of a successful run.
+inline std::string completed(const std::string& pageName, const std::string& sourceName,
+                             const Figures& figures) {
+  return testing_support::summaryText(pageName, sourceName, figures) + kPause;
+}
+
+// The page as the file holds it, in the colours of frame (the default ones unless given),
+// around the converted lines (given without their last line feed).
+std::string page(const std::string& title, const std::string& lines, Frame frame = {});
 
 struct Case {
   std::string name;

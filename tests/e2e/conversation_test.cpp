@@ -17,19 +17,6 @@ namespace {
 
 const std::string& kNumberedKeywords = testing_support::kExampleKeywords;
 
-const std::string kShortLines = "All lines had 74 or fewer characters.\n";
-
-// Standard output of a successful run.
-std::string completed(const std::string& pageName, const std::string& sourceName,
-                      const std::string& characters, const std::string& lines,
-                      const std::string& longLines = kShortLines) {
-  return crlf("File conversion complete.\nOutput saved as " + pageName +
-              "\n\n=== Summary information for file \"" + sourceName +
-              "\" ===\nNumber of characters: " + characters + "\nNumber of lines: " + lines +
-              "\n" + longLines) +
-         kPause;
-}
-
 class Conversation : public testing::TestWithParam<Case> {};
 
 TEST_P(Conversation, Run) { check(GetParam()); }
@@ -37,26 +24,26 @@ TEST_P(Conversation, Run) { check(GetParam()); }
 // Which files a run uses, from the arguments or the prompts.
 INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
   Case{"OneArgumentWithoutExtension", {{"Shapes"}, {{"Shapes.java", "Shapes\n"}}},
-       completed("Shapes.html", "Shapes.java", "6", "1"), "", 0,
+       completed("Shapes.html", "Shapes.java", {.lineCount = 1, .characterCount = 6}), "", 0,
        {{"Shapes.html", page("Shapes.html", "<font color=\"purple\">Shapes</font>")}}},
   Case{"OneArgumentDotJava", {{"Shapes.java"}, {{"Shapes.java", "Shapes\n"}}},
-       completed("Shapes.html", "Shapes.java", "6", "1"), "", 0,
+       completed("Shapes.html", "Shapes.java", {.lineCount = 1, .characterCount = 6}), "", 0,
        {{"Shapes.html", page("Shapes.html", "<font color=\"purple\">Shapes</font>")}}},
   Case{"OneArgumentOtherExtension", {{"Shapes.txt"}, {{"Shapes.txt", "Shapes\n"}}},
-       completed("Shapes.html", "Shapes.txt", "6", "1"), "", 0,
+       completed("Shapes.html", "Shapes.txt", {.lineCount = 1, .characterCount = 6}), "", 0,
        {{"Shapes.html", page("Shapes.html", "<font color=\"purple\">Shapes</font>")}}},
   Case{"OneArgumentTwoDotsGivesPageWithoutExtension", {{"a.b.java"}, {{"a.b.java", "a b\n"}}},
-       completed("a.b", "a.b.java", "3", "1"), "", 0, {{"a.b", page("a.b", "a b")}}},
+       completed("a.b", "a.b.java", {.lineCount = 1, .characterCount = 3}), "", 0, {{"a.b", page("a.b", "a b")}}},
   Case{"OneArgumentDotInDirectoryOnly",
        {{"old.src/Shapes"}, {{"old.src/Shapes", "old Shapes\n"}}, {"old.src"}},
-       completed("old.html", "old.src/Shapes", "10", "1"), "", 0,
+       completed("old.html", "old.src/Shapes", {.lineCount = 1, .characterCount = 10}), "", 0,
        {{"old.html", page("old.html", "<font color=\"purple\">old</font> Shapes")}}},
   Case{"OneArgumentOnlyExtension", {{".java"}, {{".java", "x\n"}}},
-       completed(".html", ".java", "1", "1"), "", 0, {{".html", page(".html", "x")}}},
+       completed(".html", ".java", {.lineCount = 1, .characterCount = 1}), "", 0, {{".html", page(".html", "x")}}},
   Case{"OneArgumentHtmlIsTheSourceItself", {{"Page.html"}, {{"Page.html", "x\n"}}},
        kPause, kSameFile, 1},
   Case{"TwoArguments", {{"A.java", "out"}, {{"A.java", "A\n"}}},
-       completed("out.html", "A.java", "1", "1"), "", 0,
+       completed("out.html", "A.java", {.lineCount = 1, .characterCount = 1}), "", 0,
        {{"out.html", page("out.html", "<font color=\"purple\">A</font>")}}},
   Case{"TwoEqualArguments", {{"A.java", "A.java"}, {{"A.java", "A\n"}}}, kPause, kSameFile, 1},
   Case{"TwoSpellingsOfOneFile", {{"A.java", "./A.java"}, {{"A.java", "A\n"}}}, kPause,
@@ -66,23 +53,23 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
   Case{"ThreeArgumentsUseNone", {{"A.java", "B.html", "C"}, {{"A.java", "A\n"}}}, kPause,
        kNoSource, 1},
   Case{"ThreeArgumentsConvertDotJava", {{"A.java", "B.html", "C"}, {{".java", "x\n"}}},
-       completed(".html", ".java", "1", "1"), "", 0, {{".html", page(".html", "x")}}},
+       completed(".html", ".java", {.lineCount = 1, .characterCount = 1}), "", 0, {{".html", page(".html", "x")}}},
   Case{"NameWithABlank", {{"my file.java"}, {{"my file.java", "x\n"}}},
-       completed("my file.html", "my file.java", "1", "1"), "", 0,
+       completed("my file.html", "my file.java", {.lineCount = 1, .characterCount = 1}), "", 0,
        {{"my file.html", page("my file.html", "x")}}},
   Case{"WildcardIsNotExpanded", {{"*.java"}, {{"a.java", "x\n"}}}, kPause, kNoSource, 1},
   Case{"PromptsBothNamesOnOneLine", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "Shapes.java out.html rest\n"},
-       kPrompts + completed("out.html", "Shapes.java", "1", "1"), "", 0,
+       kPrompts + completed("out.html", "Shapes.java", {.lineCount = 1, .characterCount = 1}), "", 0,
        {{"out.html", page("out.html", "x")}}},
   Case{"PromptsOneNamePerLine", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "  Shapes\n\n\tout\n"},
-       kPrompts + completed("out.html", "Shapes.java", "1", "1"), "", 0,
+       kPrompts + completed("out.html", "Shapes.java", {.lineCount = 1, .characterCount = 1}), "", 0,
        {{"out.html", page("out.html", "x")}}},
   Case{"PromptsInputEndsAfterFirstName", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "Shapes"},
-       kPrompts + completed(".html", "Shapes.java", "1", "1"), "", 0,
+       kPrompts + completed(".html", "Shapes.java", {.lineCount = 1, .characterCount = 1}), "", 0,
        {{".html", page(".html", "x")}}},
   Case{"PromptsInputEndsAtOnce", {{}, {{"Shapes.java", "x\n"}}}, kPrompts + kPause, kNoSource, 1},
   Case{"PromptsCrLfInput", {{}, {{"Shapes.java", "x\n"}}, {}, {}, "Shapes\r\nout\r\n"},
-       kPrompts + completed("out.html", "Shapes.java", "1", "1"), "", 0,
+       kPrompts + completed("out.html", "Shapes.java", {.lineCount = 1, .characterCount = 1}), "", 0,
        {{"out.html", page("out.html", "x")}}}
 ), caseName<Case>);
 
@@ -111,49 +98,45 @@ INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
 
 // How the source's bytes reach the page and the summary.
 INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
-  Case{"EmptySource", {{"A.java"}, {{"A.java", ""}}}, completed("A.html", "A.java", "0", "0"),
-       "", 0, {{"A.html", crlf("<html>\n<head>\n<title>A.html</title>\n</head>\n<body bgcolor = "
-                               "\"white\" text = \"black\">\n<pre>\n</pre>\n</body>\n</html>")}}},
+  Case{"EmptySource", {{"A.java"}, {{"A.java", ""}}}, completed("A.html", "A.java", {.lineCount = 0, .characterCount = 0}),
+       "", 0, {{"A.html", page("A.html", "")}}},
   Case{"CrLfSourceAndLoneCarriageReturns", {{"A.java"}, {{"A.java", "a\r\nb\r\r\n\rc\r"}}},
-       completed("A.html", "A.java", "6", "3"), "", 0,
+       completed("A.html", "A.java", {.lineCount = 3, .characterCount = 6}), "", 0,
        {{"A.html", page("A.html", "a\nb\r\n\rc\r")}}},
   Case{"LastLineWithoutLineFeed", {{"A.java"}, {{"A.java", "a\n\nb"}}},
-       completed("A.html", "A.java", "2", "3"), "", 0, {{"A.html", page("A.html", "a\n\nb")}}},
+       completed("A.html", "A.java", {.lineCount = 3, .characterCount = 2}), "", 0, {{"A.html", page("A.html", "a\n\nb")}}},
   Case{"CtrlZEndsTheSource", {{"A.java"}, {{"A.java", "ab\x1A" "cd\nmore\n"}}},
-       completed("A.html", "A.java", "2", "1"), "", 0, {{"A.html", page("A.html", "ab")}}},
+       completed("A.html", "A.java", {.lineCount = 1, .characterCount = 2}), "", 0, {{"A.html", page("A.html", "ab")}}},
   Case{"CtrlZFirst", {{"A.java"}, {{"A.java", "\x1A" "ab\n"}}},
-       completed("A.html", "A.java", "0", "0"), "", 0, {{"A.html", page("A.html", "")}}},
+       completed("A.html", "A.java", {.lineCount = 0, .characterCount = 0}), "", 0, {{"A.html", page("A.html", "")}}},
   Case{"TabsAtColumnsZeroToFour",
        {{"A.java"}, {{"A.java", "\tx\na\tx\nab\tx\nabc\tx\nabcd\tx\n\t\tx\n"}}},
-       completed("A.html", "A.java", "38", "6"), "", 0,
+       completed("A.html", "A.java", {.lineCount = 6, .characterCount = 38}), "", 0,
        {{"A.html", page("A.html", "    x\na   x\nab  x\nabc x\nabcd    x\n        x")}}},
   Case{"TabAfter72Letters", {{"A.java"}, {{"A.java", std::string(72, 'a') + "\t\n"}}},
-       completed("A.html", "A.java", "76", "1",
-                 "The following line is longer than 74 characters:\n"
-                 "\tLine number 1: 76 characters.\n"),
+       completed("A.html", "A.java", {.lineCount = 1, .characterCount = 76, .longLines = {{1, 76}}}),
        "", 0, {{"A.html", page("A.html", std::string(72, 'a') + "    ")}}},
   Case{"LinesOf74And75Columns",
        {{"A.java"}, {{"A.java", std::string(74, 'b') + "\n" + std::string(75, 'b') + "\n\n\t" +
                                     std::string(71, 'b') + "\n"}}},
-       completed("A.html", "A.java", "224", "4",
-                 "The following lines are longer than 74 characters:\n"
-                 "\tLine number 2: 75 characters.\n\tLine number 4: 75 characters.\n"),
+       completed("A.html", "A.java",
+                 {.lineCount = 4, .characterCount = 224, .longLines = {{2, 75}, {4, 75}}}),
        "", 0,
        {{"A.html", page("A.html", std::string(74, 'b') + "\n" + std::string(75, 'b') + "\n\n    " +
                                       std::string(71, 'b'))}}},
   Case{"EscapedCharactersAndHighBytes",
        {{"A.java"}, {{"A.java", "a&b<c>d\xB4\x80\xFF\n\"q\"\n"}}},
-       completed("A.html", "A.java", "13", "2"), "", 0,
+       completed("A.html", "A.java", {.lineCount = 2, .characterCount = 13}), "", 0,
        {{"A.html", page("A.html", "a&amp;b&lt;c&gt;d&acute;\x80\xFF\n"
                                   "<font color=\"maroon\">&quot;q&quot;</font>")}}},
   Case{"UTF8CharactersStayWholeLatin1AccentIsEscaped",
        {{"A.java"}, {{"A.java", "s = \"2024\xE5\xB9\xB4\"; // h\xC3\xB4tel\n\xB4 x\xB4\n"}}},
-       completed("A.html", "A.java", "28", "2"), "", 0,
+       completed("A.html", "A.java", {.lineCount = 2, .characterCount = 28}), "", 0,
        {{"A.html", page("A.html", "s = <font color=\"maroon\">&quot;2024\xE5\xB9\xB4&quot;</font>; "
                                   "<font color=\"green\">// h\xC3\xB4tel</font>\n"
                                   "&acute; x&acute;")}}},
   Case{"TitleIsNotEscaped", {{"A.java", "a&b.html"}, {{"A.java", "x\n"}}},
-       completed("a&b.html", "A.java", "1", "1"), "", 0, {{"a&b.html", page("a&b.html", "x")}}}
+       completed("a&b.html", "A.java", {.lineCount = 1, .characterCount = 1}), "", 0, {{"a&b.html", page("a&b.html", "x")}}}
 ), caseName<Case>);
 
 const std::string kDemo =
@@ -181,13 +164,13 @@ const std::string kDemoPage = page(
 // Colour and line numbers from keyWords.txt.
 INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
   Case{"KeywordsStringsCommentsAndLineNumbers", {{"Demo.java"}, {{"Demo.java", kDemo}}},
-       completed("Demo.html", "Demo.java", "113", "6"), "", 0, {{"Demo.html", kDemoPage}},
+       completed("Demo.html", "Demo.java", {.lineCount = 6, .characterCount = 113}), "", 0, {{"Demo.html", kDemoPage}},
        kNumberedKeywords},
   Case{"KeywordFileWithCrLfAndCtrlZ", {{"Demo.java"}, {{"Demo.java", kDemo}}},
-       completed("Demo.html", "Demo.java", "113", "6"), "", 0, {{"Demo.html", kDemoPage}},
+       completed("Demo.html", "Demo.java", {.lineCount = 6, .characterCount = 113}), "", 0, {{"Demo.html", kDemoPage}},
        crlf(kNumberedKeywords) + "\x1A" "linenumbers: no\n"},
   Case{"MalformedKeywordFileKeepsDefaults", {{"Demo.java"}, {{"Demo.java", "class Demo\n"}}},
-       completed("Demo.html", "Demo.java", "10", "1"), "", 0,
+       completed("Demo.html", "Demo.java", {.lineCount = 1, .characterCount = 10}), "", 0,
        {{"Demo.html", page("Demo.html", "class <font color=\"purple\">Demo</font>")}},
        "two\n1 blue class END\ncomment: a text: b background: c string: d classname: red "
        "linenumbers: yes\n"}

@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -25,22 +25,9 @@ namespace {
 
 constexpr unsigned kRunTimeoutSeconds = 180;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-fs::path freshDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "javapage-e2e-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
+using testing_support::readFile;
+using testing_support::TemporaryDirectory;
+using testing_support::writeFile;
 
 void limit(int resource, std::uint64_t bytes) {
   if (bytes == 0) return;
@@ -148,7 +135,7 @@ Program& programUnderTest() {
 
 Outcome runProgram(const Setup& setup) {
   const Program& program = programUnderTest();
-  fs::path root = freshDirectory();
+  TemporaryDirectory root("javapage-e2e");
   fs::path dir = root / "run";
   fs::create_directory(dir);
   for (const std::string& name : setup.directories) fs::create_directories(dir / name);
@@ -190,7 +177,6 @@ Outcome runProgram(const Setup& setup) {
     }
   }
   std::sort(outcome.entries.begin(), outcome.entries.end());
-  fs::remove_all(root);
   return outcome;
 }
 
@@ -258,16 +244,6 @@ std::optional<std::string> fileIn(const Outcome& outcome, const std::string& nam
     if (file.name == name) return file.bytes;
   }
   return std::nullopt;
-}
-
-std::string crlf(const std::string& text) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
 }
 
 }  // namespace javapage::e2e

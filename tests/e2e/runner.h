@@ -114,7 +114,4 @@ Outcome runProgram(const Setup& setup);
 // The contents of name after the run, or nothing when it is not a regular file there.
 std::optional<std::string> fileIn(const Outcome& outcome, const std::string& name);
 
-// Text as Windows text mode writes it: every line feed preceded by a carriage return.
-std::string crlf(const std::string& text);
-
 }  // namespace javapage::e2e

@@ -5,21 +5,19 @@
 // and create no file it should not.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>  // mkdtemp
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../e2e/case_table.h"
 #include "large_files.h"
-#include "page_model.h"
+#include "support/page_model.h"
+#include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -37,39 +35,7 @@ const std::string kSettingsWithNumbers =
     "linenumbers: yes\n";
 
 
-using e2e::page;
-
-// The page as the file holds it in the colours of frame, around the converted lines (given
-// without their last line feed).
-std::string page(const std::string& title, const std::string& lines, model::Frame frame) {
-  frame.title = title;
-  return crlf(model::pageHead(frame) + lines + (lines.empty() ? "" : "\n") + model::kPageTail);
-}
-
-std::string longLineText(const model::Figures& figures) {
-  const auto& lines = figures.longLines;
-  if (lines.empty()) return "All lines had 74 or fewer characters.\n";
-  std::string text = std::string("The following ") + (lines.size() == 1 ? "line is" : "lines are") +
-                     " longer than 74 characters:\n";
-  for (const auto& [number, width] : lines) {
-    text += "\tLine number " + std::to_string(number) + ": " + std::to_string(width) +
-            " characters.\n";
-  }
-  return text;
-}
-
-// Standard output of a successful run.
-std::string completed(const std::string& pageName, const std::string& sourceName,
-                      const model::Figures& figures) {
-  return crlf("File conversion complete.\nOutput saved as " + pageName +
-              "\n\n=== Summary information for file \"" + sourceName +
-              "\" ===\nNumber of characters: " + std::to_string(figures.characterCount) +
-              "\nNumber of lines: " + std::to_string(figures.lineCount) + "\n" +
-              longLineText(figures)) +
-         kPause;
-}
-
-// The same for a source whose text is known.
+// Standard output of a successful run on a source whose bytes are known.
 std::string completedFor(const std::string& pageName, const std::string& sourceName,
                          const std::string& sourceBytes) {
   return completed(pageName, sourceName, model::figuresOf(model::readAsText(sourceBytes)));
@@ -367,25 +333,11 @@ struct HugeCase {
 };
 void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
 
-class OutsideDirectory {
- public:
-  OutsideDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "javapage-huge-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~OutsideDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 class HugeSource : public testing::TestWithParam<HugeCase> {};
 
 TEST_P(HugeSource, Run) {
   const HugeCase& c = GetParam();
-  OutsideDirectory outside;
+  testing_support::TemporaryDirectory outside("javapage-huge");
   const fs::path source = outside.path() / "Big.java";
   const fs::path target = outside.path() / "Big.html";
   hardening::writeFile(source, c.source);

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/page_frame.h"
+#include "support/summary_text.h"
+
 namespace javapage::model {
 
 inline constexpr std::uint64_t kLongLine = 74;
@@ -27,17 +30,6 @@ inline std::string readAsText(std::string_view bytes) {
     text += c;
   }
   return text;
-}
-
-// Every LF written as CR LF.
-inline std::string crlf(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
 }
 
 // The lines of a text, without their LFs; a final LF starts no further line.
@@ -60,11 +52,7 @@ inline std::uint64_t widthOf(std::string_view line) {
   return column;
 }
 
-struct Figures {
-  std::uint64_t lineCount = 0;
-  std::uint64_t characterCount = 0;
-  std::vector<std::pair<std::int64_t, std::int64_t>> longLines;  // number, width
-};
+using testing_support::Figures;
 
 inline Figures figuresOf(std::string_view text) {
   Figures figures;
@@ -80,19 +68,10 @@ inline Figures figuresOf(std::string_view text) {
   return figures;
 }
 
-struct Frame {
-  std::string title;
-  std::string background = "white";
-  std::string text = "black";
-  bool lineNumbers = false;
-};
-
-inline std::string pageHead(const Frame& frame) {
-  return "<html>\n<head>\n<title>" + frame.title + "</title>\n</head>\n<body bgcolor = \"" +
-         frame.background + "\" text = \"" + frame.text + "\">\n<pre>";
-}
-
-inline const std::string kPageTail = "\n</pre>\n</body>\n</html>";
+// The pages' frame is the one every test holds pages against.
+using testing_support::Frame;
+using testing_support::kPageTail;
+using testing_support::pageHead;
 
 // The line-number prefix of a line that is not empty.
 inline std::string numberPrefix(std::uint64_t number, const Frame& frame) {
