@@ -344,7 +344,7 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
 // is the page's. The file then ends one byte short, and the run says so.
 TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   {
-    TempDirectory dir;
+    TemporaryDirectory dir("javapage-faults");
     std::string name = (dir.path() / "out").string();
     FaultySystem faults;
     faults.calls().write = writeAllButTheLastByteThenFail;

@@ -183,17 +183,17 @@ INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
 Case bufferEdges() {
   std::string source = "x\n";
   std::string lines = "x";
-  std::uint64_t characters = 1;
-  std::string longLines = "The following lines are longer than 74 characters:\n";
-  int number = 1;
+  Figures figures{.lineCount = 1, .characterCount = 1};
   auto add = [&](const std::string& line, const std::string& shown) {
     source += line + "\n";
     lines += "\n" + shown;
-    characters += line.size();
-    longLines += "\tLine number " + std::to_string(++number) + ": " +
-                 std::to_string(line.size()) + " characters.\n";
+    ++figures.lineCount;
+    figures.characterCount += line.size();
+    figures.longLines.emplace_back(figures.lineCount, line.size());
   };
-  for (std::size_t bytes = 65534; bytes <= 65537; ++bytes) add(std::string(bytes, '.'), std::string(bytes, '.'));
+  for (std::size_t bytes = 65534; bytes <= 65537; ++bytes) {
+    add(std::string(bytes, '.'), std::string(bytes, '.'));
+  }
   std::string entities;
   for (int i = 0; i < 16383; ++i) entities += "&lt;";
   for (std::size_t bytes = 65534; bytes <= 65537; ++bytes) {
@@ -202,13 +202,13 @@ Case bufferEdges() {
   }
   return Case{.name = "PageLinesAroundTheOutputBufferSize",
               .setup = {.args = {"A.java"}, .files = {{"A.java", source}}},
-              .out = completed("A.html", "A.java", std::to_string(characters), "9", longLines),
+              .out = completed("A.html", "A.java", figures),
               .written = {{"A.html", page("A.html", lines)}}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, Conversation, testing::Values(bufferEdges()), caseName<Case>);
 
-const std::string kOneLine = completed("A.html", "A.java", "1", "1");
+const std::string kOneLine = completed("A.html", "A.java", {.lineCount = 1, .characterCount = 1});
 const std::string kOneLinePage = page("A.html", "x");
 
 // How the program meets the system: the mode of the page it makes, a standard input that is
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(System, Conversation, testing::Values(
        .out = kOneLine, .written = {{"A.html", kOneLinePage}}},
   Case{.name = "ClosedStandardInputAtThePrompts",
        .setup = {.files = {{".java", "x\n"}}, .closedInput = true},
-       .out = kPrompts + completed(".html", ".java", "1", "1"),
+       .out = kPrompts + completed(".html", ".java", {.lineCount = 1, .characterCount = 1}),
        .written = {{".html", page(".html", "x")}}},
   Case{.name = "ReadOnlySourceAndKeywordFile",
        .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}},
@@ -293,7 +293,7 @@ void namesOneToALine(Dialogue& program) {
   EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the second prompt waits";
   EXPECT_FALSE(program.file("out.html").has_value()) << "no page before its name";
   program.type("out\n");
-  ASSERT_TRUE(program.showsWithin(completed("out.html", "A.java", "1", "1"), kLimit))
+  ASSERT_TRUE(program.showsWithin(completed("out.html", "A.java", {.lineCount = 1, .characterCount = 1}), kLimit))
       << program.output();
   EXPECT_EQ(program.file("out.html"), page("out.html", "x")) << "the page is whole";
   EXPECT_TRUE(program.stillRunningAfter(kWaiting)) << "the pause waits";
@@ -344,7 +344,7 @@ Case dialogueCase(std::string name, std::vector<std::string> args,
   return Case{.name = std::move(name),
               .setup = {.args = std::move(args), .files = {{"A.java", "x\n"}},
                         .dialogue = std::move(dialogue)},
-              .out = (prompts ? kPrompts : "") + completed(pageName, "A.java", "1", "1"),
+              .out = (prompts ? kPrompts : "") + completed(pageName, "A.java", {.lineCount = 1, .characterCount = 1}),
               .written = {{pageName, page(pageName, "x")}}};
 }
 
