@@ -429,7 +429,8 @@ INSTANTIATE_TEST_SUITE_P(Pause, Conversation, testing::Values(
 ), caseName<Case>);
 
 // Disabled while the discarding, after its 100th character, still waits for one more (or for
-// the end of input) before it returns: run them with --gtest_also_run_disabled_tests.
+// the end of input) before it returns: std::istream::ignore, as libstdc++ has it, looks at the
+// character after the last one it may discard. Run them with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(DISABLED_PauseAtItsLimit, Conversation, testing::Values(
   dialogueCase("PauseEndsAfter100Characters", {"A.java"}, atThePause(std::string(100, 'e'), true)),
   dialogueCase("NamesLineOf100EndsWithoutItsLineFeed", {}, namesLineWithoutItsLineFeed(100))
