@@ -231,5 +231,32 @@ TEST(Highlighting, ColumnsMatchTheSource) {
   }
 }
 
+// The program reads its source in blocks of SourceReader::kBlockSize bytes. A comment or a
+// string that starts at a block's first byte, or whose keyword does, is one element as
+// anywhere else, and the keyword in it stays plain.
+TEST(Highlighting, CommentsAndStringsAtTheProgramsBlockBoundary) {
+  struct Boundary {
+    std::string line;
+    std::size_t at;  // the byte of the line that is the first of a block
+    std::string shown;
+  };
+  const std::string lineComment = "a " + kComment + "// int</font>";
+  const std::string blockComment = "a " + kComment + "/* int */" + kAfterBlock;
+  const std::string string = "a " + kString + "&quot; int&quot;</font>";
+  const Boundary cases[] = {
+      {"a // int", 2, lineComment},   {"a // int", 3, lineComment},
+      {"a // int", 5, lineComment},   {"a /* int */", 2, blockComment},
+      {"a /* int */", 5, blockComment}, {"a \" int\"", 2, string},
+      {"a \" int\"", 4, string},
+  };
+  for (const Boundary& c : cases) {
+    // A first line of plain bytes puts the line where its byte at starts a block.
+    std::string first(SourceReader::kBlockSize - 1 - c.at, '.');
+    std::string body = convert(first + "\n" + c.line, colours(), &kKeywords).body;
+    ASSERT_TRUE(body.starts_with(first + "\n")) << c.line << ", the first line";
+    EXPECT_EQ(body.substr(first.size() + 1), c.shown) << c.line << ", block from its byte " << c.at;
+  }
+}
+
 }  // namespace
 }  // namespace javapage

@@ -61,6 +61,20 @@ long writeOneByte(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size > 0 ? 1 : 0));
 }
 
+// Each write takes all but the last byte; a write of one byte takes it.
+long writeAllButTheLastByte(int fd, const char* data, std::size_t size) {
+  return static_cast<long>(::write(fd, data, size > 1 ? size - 1 : size));
+}
+
+// The same, but the write of the one byte left fails, as on a disk that has just filled up.
+long writeAllButTheLastByteThenFail(int fd, const char* data, std::size_t size) {
+  if (size <= 1) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<long>(::write(fd, data, size - 1));
+}
+
 int noTemporaryFile() { return os::kNoFile; }
 
 // Writes only until the file holds this many bytes, then fails as a full disk does.
@@ -151,6 +165,8 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
   const Case cases[] = {
       {.name = "no byte written", .write = writeNothing, .written = false},
       {.name = "one byte at a time", .write = writeOneByte, .written = true},
+      {.name = "all but the last byte, then the last", .write = writeAllButTheLastByte,
+       .written = true},
   };
   for (const Case& c : cases) {
     TemporaryDirectory dir("javapage-faults");
@@ -330,6 +346,39 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
             "The .java file could not be read.\nThe .html file could not be written.\n"
             "There was a problem. Closing program.\n");
   EXPECT_EQ(both.page, "");
+}
+
+// A write that leaves the last byte: the rest is written by the next write, or its failure
+// is the page's. The file then ends one byte short, and the run says so.
+TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
+  {
+    TemporaryDirectory dir("javapage-faults");
+    std::string name = (dir.path() / "out").string();
+    FaultySystem faults;
+    faults.calls().write = writeAllButTheLastByteThenFail;
+    TextOutputFile out;
+    out.open(name);
+    ASSERT_TRUE(out.isOpen());
+    out << "a\nb";
+    out.close();
+    EXPECT_TRUE(out.fail());
+    EXPECT_EQ(dir.read("out"), "a\r\n");
+  }
+  // The page of the same run with whole writes, and where its first write ends.
+  const std::string page = runWithSource("x\n", nullptr).page;
+  ASSERT_NE(page.find("<pre>x\r\n"), std::string::npos) << page;
+  const std::size_t firstWrite = page.find("<pre>x\r\n") + 8;
+  RunOutcome written = runWithSource("x\n", writeAllButTheLastByte);
+  EXPECT_EQ(written.exitCode, 0);
+  EXPECT_EQ(written.err, "");
+  EXPECT_EQ(written.page, page);
+
+  RunOutcome failed = runWithSource("x\n", writeAllButTheLastByteThenFail);
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.out, "Press Enter to exit program...");
+  EXPECT_EQ(failed.err,
+            "The .html file could not be written.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "case_table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace javapage::e2e {
@@ -27,6 +30,12 @@ constexpr bool kAddressSanitizer = false;
 #endif
 
 std::string topLevel(const std::string& name) { return name.substr(0, name.find('/')); }
+
+std::string octal(unsigned mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0%o", mode);
+  return text;
+}
 
 // Large outputs are compared without printing them whole.
 std::string shown(const std::string& text) {
@@ -57,6 +66,9 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
 
 void check(const Case& c) {
   if (programUnderTest().windows && !c.linuxOnly.empty()) GTEST_SKIP() << c.linuxOnly;
+  if (!c.unprivilegedOnly.empty() && ::geteuid() == 0) {
+    GTEST_SKIP() << "run as root: " << c.unprivilegedOnly;
+  }
   if (c.setup.addressSpaceLimit != 0 && kAddressSanitizer) {
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
   }
@@ -75,6 +87,11 @@ void check(const Case& c) {
                                       << (actual ? shown(*actual) : "(missing)")
                                       << "\nexpected:\n"
                                       << shown(file.bytes);
+  }
+  for (const Permission& p : c.modes) {
+    auto actual = outcome.modes.find(p.name);
+    EXPECT_EQ(actual == outcome.modes.end() ? "(missing)" : octal(actual->second), octal(p.mode))
+        << "the permission bits of " << p.name;
   }
   expectInputsUnchanged(setup, c.written, outcome);
 }

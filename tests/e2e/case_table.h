@@ -56,6 +56,8 @@ struct Case {
   std::vector<File> written;              // files the run must leave, besides the inputs
   std::string keywords = kPlainKeywords;  // keyWords.txt; empty for none
   std::string linuxOnly;                  // why the case cannot run on Windows
+  std::vector<Permission> modes;          // the permission bits entries have afterwards
+  std::string unprivilegedOnly;           // why the case means nothing when run by root
 };
 
 void PrintTo(const Case& c, std::ostream* os);
@@ -72,7 +74,7 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
 
 // Runs the case and checks the console text, the exit code and the files written, that every
 // input is unchanged and that the directory holds no other file. Skips a Linux-only case when
-// the program is the Windows one.
+// the program is the Windows one, and an unprivileged-only case when the tests run as root.
 void check(const Case& c);
 
 }  // namespace javapage::e2e

@@ -2,7 +2,10 @@
 // test can compare console text, exit code and files byte for byte.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,14 @@ struct Link {
   std::string target;
 };
 
+// Permission bits of a file or directory of the run's directory.
+struct Permission {
+  std::string name;
+  unsigned mode;
+};
+
+class Dialogue;
+
 // What a run starts with.
 struct Setup {
   std::vector<std::string> args;
@@ -41,6 +52,14 @@ struct Setup {
   bool nonBlockingInput = false;
   std::uint64_t fileSizeLimit = 0;      // bytes a file may grow to (ulimit -f); 0 for none
   std::uint64_t addressSpaceLimit = 0;  // bytes of address space (ulimit -v); 0 for none
+  // Set after the files are laid out. After the run the owner gets read and write (and
+  // search) back before anything is read or removed.
+  std::vector<Permission> permissions;
+  int umask = -1;            // the file-mode creation mask the program starts with; -1 keeps ours
+  bool closedInput = false;  // standard input closed: the first file opened gets descriptor 0
+  // Console input that stays open: standard input is a pipe whose write end this holds while
+  // the program runs. The pipe is closed when it returns, and input then ends.
+  std::function<void(Dialogue&)> dialogue;
 };
 
 struct Outcome {
@@ -49,6 +68,43 @@ struct Outcome {
   int exitCode = -1;
   std::vector<File> files;  // every regular file in the directory afterwards, by name
   std::vector<std::string> entries;  // every name in the directory afterwards, sorted
+  std::map<std::string, unsigned> modes;  // the permission bits of every entry, by name
+};
+
+// The test's side of a run with a dialogue: it types, and watches what the program does.
+// Every wait has a limit, so that a program that hangs fails the case rather than the suite.
+class Dialogue {
+ public:
+  using Milliseconds = std::chrono::milliseconds;
+
+  // Made by runProgram for the program it has started.
+  Dialogue(int input, int child, std::string dir, std::string out);
+  Dialogue(const Dialogue&) = delete;
+  Dialogue& operator=(const Dialogue&) = delete;
+
+  void type(const std::string& text);
+  // True when the program is still running after this long.
+  bool stillRunningAfter(Milliseconds wait);
+  // True when the program ends within the limit.
+  bool endsWithin(Milliseconds limit);
+  // True when standard output ends with text within the limit.
+  bool showsWithin(const std::string& text, Milliseconds limit);
+  std::string output() const;  // standard output so far
+  // A file of the run's directory as it is now; nothing when it is not there.
+  std::optional<std::string> file(const std::string& name) const;
+
+  // Closes the input and waits for the program's end; gives its wait status.
+  int finish();
+
+ private:
+  bool ended();
+
+  int input_;  // the write end of the program's standard input
+  int child_;
+  std::string dir_;
+  std::string out_;
+  int status_ = 0;
+  bool ended_ = false;
 };
 
 // Makes a fresh temporary directory, lays out setup, runs the program there and reads back
