@@ -25,7 +25,7 @@ void askForNames(Console& console, std::string& sourceName, std::string& pageNam
   console.out << "Enter the .html file name: ";
   console.out.flush();
   console.in >> pageName;
-  console.in.ignore(kMaxDiscarded, '\n');
+  discardRestOfLine(console.in);
 }
 
 // The single argument names the source; the page takes its name up to the last dot.

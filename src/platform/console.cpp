@@ -42,12 +42,21 @@ Console& systemConsole() {
   return streams.console;
 }
 
+void discardRestOfLine(std::istream& in) {
+  for (std::streamsize discarded = 0; discarded < kMaxDiscarded; ++discarded) {
+    const std::istream::int_type c = in.get();
+    if (std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof()) || c == '\n') {
+      return;
+    }
+  }
+}
+
 void waitForEnter(Console& console) {
   console.out << "Press Enter to exit program...";
   // Flushed here, not left to the tie: a read on an input that has already ended fails before
   // the tie would flush, and the prompt must show all the same.
   console.out.flush();
-  console.in.ignore(kMaxDiscarded, '\n');
+  discardRestOfLine(console.in);
 }
 
 }  // namespace javapage

@@ -23,6 +23,11 @@ Console& systemConsole();
 // but never more than this many characters of it, so a long line cannot keep the program reading.
 inline constexpr std::streamsize kMaxDiscarded = 100;
 
+// Discards input up to and including a line feed, at most kMaxDiscarded characters, or until
+// input ends, and returns as soon as one of them is reached. std::istream::ignore looks at the
+// character after its last one, which would keep the program waiting for more input.
+void discardRestOfLine(std::istream& in);
+
 // The pause before the program ends, so a console window opened for it stays readable: prompts,
 // then discards input up to and including a line feed, at most kMaxDiscarded characters, or
 // until input ends. Returns at once on a closed input.

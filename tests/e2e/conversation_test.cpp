@@ -295,6 +295,10 @@ INSTANTIATE_TEST_SUITE_P(System, Conversation, testing::Values(
   Case{.name = "ClosedStandardInput",
        .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .closedInput = true},
        .out = kOneLine, .written = {{"A.html", kOneLinePage}}},
+  // The source then has descriptor 0, and the page that names it must still be refused.
+  Case{.name = "ClosedStandardInputAndThePageIsTheSource",
+       .setup = {.args = {"A.java", "A.java"}, .files = {{"A.java", "x\n"}}, .closedInput = true},
+       .out = kPause, .err = kSameFile, .exitCode = 1},
   Case{.name = "ClosedStandardInputAtThePrompts",
        .setup = {.files = {{".java", "x\n"}}, .closedInput = true},
        .out = kPrompts + completed(".html", ".java", {.lineCount = 1, .characterCount = 1}),
@@ -420,19 +424,13 @@ Case dialogueCase(std::string name, std::vector<std::string> args,
 INSTANTIATE_TEST_SUITE_P(Pause, Conversation, testing::Values(
   dialogueCase("PauseWaitsForEnter", {"A.java"}, atThePause("\n", true)),
   dialogueCase("PauseWaitsAfter99Characters", {"A.java"}, atThePause(std::string(99, 'e'), false)),
+  dialogueCase("PauseEndsAfter100Characters", {"A.java"}, atThePause(std::string(100, 'e'), true)),
   dialogueCase("PauseEndsAfter101Characters", {"A.java"}, atThePause(std::string(101, 'e'), true)),
   dialogueCase("NamesOneToALineThenThePause", {}, namesOneToALine),
   dialogueCase("NamesLineWithARestOf99", {}, namesLineWithARest(99, true)),
   dialogueCase("NamesLineWithARestOf100", {}, namesLineWithARest(100, false)),
   dialogueCase("NamesLineWithARestOf101", {}, namesLineWithARest(101, false)),
-  dialogueCase("NamesLineOf99WaitsForItsLineFeed", {}, namesLineWithoutItsLineFeed(99))
-), caseName<Case>);
-
-// Disabled while the discarding, after its 100th character, still waits for one more (or for
-// the end of input) before it returns: std::istream::ignore, as libstdc++ has it, looks at the
-// character after the last one it may discard. Run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PauseAtItsLimit, Conversation, testing::Values(
-  dialogueCase("PauseEndsAfter100Characters", {"A.java"}, atThePause(std::string(100, 'e'), true)),
+  dialogueCase("NamesLineOf99WaitsForItsLineFeed", {}, namesLineWithoutItsLineFeed(99)),
   dialogueCase("NamesLineOf100EndsWithoutItsLineFeed", {}, namesLineWithoutItsLineFeed(100))
 ), caseName<Case>);
 
