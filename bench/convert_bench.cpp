@@ -4,8 +4,8 @@
 //   convert_bench [--keywords=FILE] [benchmark flags] SOURCE.java...
 //
 // Every source gives two cases: the page into a buffer that is thrown away at every flush (the
-// conversion's own cost), and the page through the text-mode file layer into /dev/null (adding the CR LF
-// translation and the one write per line that the page's flushing costs).
+// conversion's own cost), and the page through the text-mode file layer into /dev/null (adding the
+// CR LF translation and the one write per line that the page's flushing costs).
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ class MemoryReadBuf : public std::streambuf {
 };
 
 struct Source {
-  std::string name;       // the class name the driver would enter: the file's stem
+  std::string name;  // the class name the driver would enter: the file's stem
   std::string text;
 };
 
@@ -70,8 +70,8 @@ void convertToMemory(benchmark::State& state, const Source& source, const Keywor
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.text.size()));
 }
 
-void convertToNullFile(benchmark::State& state, const Source& source,
-                       const KeywordTable& loaded, const HighlightSettings& settings) {
+void convertToNullFile(benchmark::State& state, const Source& source, const KeywordTable& loaded,
+                       const HighlightSettings& settings) {
   KeywordTable keywords = keywordsFor(loaded, settings, source.name);
   int fd = os::openForWriting("/dev/null");
   if (fd == os::kNoFile) {
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   }
   if (sourcePaths.empty()) {
     (void)std::fprintf(stderr, "usage: %s [--keywords=FILE] [benchmark flags] SOURCE.java...\n",
-                 argv[0]);
+                       argv[0]);
     return 2;
   }
 
@@ -139,13 +139,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     const Source& s = *source;
-    benchmark::RegisterBenchmark(("WritePage/memory/" + s.name).c_str(), [&s](benchmark::State& st) {
+    benchmark::RegisterBenchmark(("WritePage/memory/" + s.name).c_str(), [&s](
+                                                                             benchmark::State& st) {
       convertToMemory(st, s, loaded, settings);
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("WritePage/textfile/" + s.name).c_str(),
-                                 [&s](benchmark::State& st) {
-                                   convertToNullFile(st, s, loaded, settings);
-                                 })
+    benchmark::RegisterBenchmark(
+        ("WritePage/textfile/" + s.name).c_str(),
+        [&s](benchmark::State& st) { convertToNullFile(st, s, loaded, settings); })
         ->Unit(benchmark::kMillisecond);
     sources.push_back(std::move(source));
   }

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     const char* in = buffer.data();
     const char* const end = in + n;
     while (in < end) {
-      const char* lf = static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
+      const char* lf =
+          static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
       if (!lf) {
         line.append(in, end);
         break;

@@ -54,9 +54,8 @@ Configuration referenceRead(const std::string& text) {
   }
   HighlightSettings& settings = result.settings;
   std::string label;
-  for (std::string* value : {&settings.commentColor, &settings.textColor,
-                             &settings.backgroundColor, &settings.stringColor,
-                             &settings.classNameColor}) {
+  for (std::string* value : {&settings.commentColor, &settings.textColor, &settings.backgroundColor,
+                             &settings.stringColor, &settings.classNameColor}) {
     tokens >> label >> *value;
   }
   std::string lineNumbers;

@@ -42,8 +42,7 @@ class MemoryFile {
     std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-      ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                          static_cast<off_t>(done));
+      ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
       if (n <= 0) fail("pread");
       done += static_cast<std::size_t>(n);
     }
@@ -67,6 +66,6 @@ class MemoryFile {
 
 }  // namespace javapage::fuzzing
 
-#define FUZZ_CHECK(condition) \
+#define FUZZ_CHECK(condition)         \
   ((condition) ? static_cast<void>(0) \
                : ::javapage::fuzzing::propertyFailed(#condition, __FILE__, __LINE__))

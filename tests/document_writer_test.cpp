@@ -88,7 +88,10 @@ TEST(DocumentWriter, AcuteAccentEscapedOnlyOutsideAUTF8Character) {
        .line = "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4",
        .shown = "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4"},
       {.what = "in a run of text",
-       .line = "a d\xD0\xB4" "b \xC3\xB4!", .shown = "a d\xD0\xB4" "b \xC3\xB4!"},
+       .line = "a d\xD0\xB4"
+               "b \xC3\xB4!",
+       .shown = "a d\xD0\xB4"
+                "b \xC3\xB4!"},
       {.what = "a lead after a lead", .line = "\xC3\xC3\xB4", .shown = "\xC3\xC3\xB4"},
       {.what = "alone", .line = "\xB4", .shown = "&acute;"},
       {.what = "after ASCII", .line = "a\xB4", .shown = "a&acute;"},
@@ -97,9 +100,14 @@ TEST(DocumentWriter, AcuteAccentEscapedOnlyOutsideAUTF8Character) {
       {.what = "after a byte that is no lead",
        .line = "\x80\xB4 \xC0\xB4 \xC1\xB4 \xF5\xB4 \xFF\xB4",
        .shown = "\x80&acute; \xC0&acute; \xC1&acute; \xF5&acute; \xFF&acute;"},
-      {.what = "after a lead and ASCII", .line = "\xC3" "a\xB4", .shown = "\xC3" "a&acute;"},
+      {.what = "after a lead and ASCII",
+       .line = "\xC3"
+               "a\xB4",
+       .shown = "\xC3"
+                "a&acute;"},
       {.what = "after a lead and an escaped mark",
-       .line = "\xC3&\xB4", .shown = "\xC3&amp;&acute;"},
+       .line = "\xC3&\xB4",
+       .shown = "\xC3&amp;&acute;"},
       {.what = "after a lead and a tab", .line = "\xC3\t\xB4", .shown = "\xC3   &acute;"},
       {.what = "at a line start after a lead", .line = "\xC3\n\xB4", .shown = "\xC3\n&acute;"},
       {.what = "after a lead and a CR", .line = "\xC3\r\xB4", .shown = "\xC3\r&acute;"},

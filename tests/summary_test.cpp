@@ -1,9 +1,9 @@
 // The summary's wording for no, one and several long lines.
+#include "report/summary.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "report/summary.h"
 
 namespace javapage {
 namespace {

@@ -87,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{.name = "QuoteInCommentIsText",
                          .source = "// \"x\"",
                          .body = kComment + "// &quot;x&quot;</font>"},
-                    Case{.name = "LoneSlashAndStar",
-                         .source = "a/b*c/",
-                         .body = "a/b*c/"}),
+                    Case{.name = "LoneSlashAndStar", .source = "a/b*c/", .body = "a/b*c/"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,9 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "EscapedBackslashThenQuoteCloses",
              .source = "\"a\\\\\"b",
              .body = kString + "&quot;a\\\\&quot;</font>b"},
-        Case{.name = "EscapedQuoteInCodeOpensNothing",
-             .source = "\\\"int",
-             .body = "\\\"" + kInt},
+        Case{.name = "EscapedQuoteInCodeOpensNothing", .source = "\\\"int", .body = "\\\"" + kInt},
         Case{.name = "BackslashAtLineEndEscapesNothingBelow",
              .source = "\"a\\\n\"",
              .body = kString + "&quot;a\\</font>\n" + kString + "&quot;</font>"},
@@ -142,9 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "ClassNameColour",
              .source = "class Demo",
              .body = "<font color=\"blue\">class</font> <font color=\"purple\">Demo</font>"},
-        Case{.name = "WordAtLineEndAndTab",
-             .source = "int\tint",
-             .body = kInt + " " + kInt},
+        Case{.name = "WordAtLineEndAndTab", .source = "int\tint", .body = kInt + " " + kInt},
         Case{.name = "WordLongerThanAnyKey",
              .source = "classes " + std::string(5000, 'x') + " class",
              .body = "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"}),
@@ -173,14 +167,14 @@ TEST(Highlighting, WordBytesAtTheirBounds) {
       {.source = "A Z a z _",
        .body = kw("A") + " " + kw("Z") + " " + kw("a") + " " + kw("z") + " " + kw("_")},
       {.source = "kA kZ ka kz k0 k9 k_",
-       .body = kw("kA") + " " + kw("kZ") + " " + kw("ka") + " " + kw("kz") + " " + kw("k0") +
-               " " + kw("k9") + " " + kw("k_")},
+       .body = kw("kA") + " " + kw("kZ") + " " + kw("ka") + " " + kw("kz") + " " + kw("k0") + " " +
+               kw("k9") + " " + kw("k_")},
       {.source = "@k [k `k {k 0k 9k /k :k",
        .body = "@" + kw("k") + " [" + kw("k") + " `" + kw("k") + " {" + kw("k") + " 0" + kw("k") +
                " 9" + kw("k") + " /" + kw("k") + " :" + kw("k")},
       {.source = "k@ k[ k` k{ k/ k:",
-       .body = kw("k") + "@ " + kw("k") + "[ " + kw("k") + "` " + kw("k") + "{ " + kw("k") +
-               "/ " + kw("k") + ":"},
+       .body = kw("k") + "@ " + kw("k") + "[ " + kw("k") + "` " + kw("k") + "{ " + kw("k") + "/ " +
+               kw("k") + ":"},
   };
   for (const Bound& c : cases) {
     EXPECT_EQ(convert(c.source, colours(), &table).body, c.body) << c.source;
@@ -216,14 +210,10 @@ TEST(Highlighting, ColumnsMatchTheSource) {
     std::uint64_t columns;
   };
   const Width widths[] = {
-      {.line = "// abcd", .columns = 7},
-      {.line = "/* a */", .columns = 7},
-      {.line = "*/", .columns = 2},
-      {.line = "\"ab\\\"c\"", .columns = 7},
-      {.line = "x int", .columns = 5},
-      {.line = "_abc", .columns = 4},
-      {.line = "/*\tx", .columns = 5},
-      {.line = "\\\\\t", .columns = 4},
+      {.line = "// abcd", .columns = 7}, {.line = "/* a */", .columns = 7},
+      {.line = "*/", .columns = 2},      {.line = "\"ab\\\"c\"", .columns = 7},
+      {.line = "x int", .columns = 5},   {.line = "_abc", .columns = 4},
+      {.line = "/*\tx", .columns = 5},   {.line = "\\\\\t", .columns = 4},
       {.line = "a1\t", .columns = 4},
   };
   for (const Width& w : widths) {
@@ -244,8 +234,8 @@ TEST(Highlighting, CommentsAndStringsAtTheProgramsBlockBoundary) {
   const std::string blockComment = "a " + kComment + "/* int */" + kAfterBlock;
   const std::string string = "a " + kString + "&quot; int&quot;</font>";
   const Boundary cases[] = {
-      {"a // int", 2, lineComment},   {"a // int", 3, lineComment},
-      {"a // int", 5, lineComment},   {"a /* int */", 2, blockComment},
+      {"a // int", 2, lineComment},     {"a // int", 3, lineComment},
+      {"a // int", 5, lineComment},     {"a /* int */", 2, blockComment},
       {"a /* int */", 5, blockComment}, {"a \" int\"", 2, string},
       {"a \" int\"", 4, string},
   };

@@ -103,17 +103,41 @@ struct PartWayCase {
 TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
   const PartWayCase cases[] = {
       {.name = "fails at the first read",
-       .size = 30, .failAt = 0, .bufferSize = 8, .textBytes = 0, .failed = true},
+       .size = 30,
+       .failAt = 0,
+       .bufferSize = 8,
+       .textBytes = 0,
+       .failed = true},
       {.name = "fails at the third read",
-       .size = 30, .failAt = 16, .bufferSize = 8, .textBytes = 16, .failed = true},
+       .size = 30,
+       .failAt = 16,
+       .bufferSize = 8,
+       .textBytes = 16,
+       .failed = true},
       {.name = "fails inside the second buffer",
-       .size = 30, .failAt = 10, .bufferSize = 8, .textBytes = 16, .failed = true},
+       .size = 30,
+       .failAt = 10,
+       .bufferSize = 8,
+       .textBytes = 16,
+       .failed = true},
       {.name = "ends at a buffer's end, then the next read fails",
-       .size = 16, .failAt = 16, .bufferSize = 8, .textBytes = 16, .failed = true},
+       .size = 16,
+       .failAt = 16,
+       .bufferSize = 8,
+       .textBytes = 16,
+       .failed = true},
       {.name = "ends before the failing part",
-       .size = 30, .failAt = 64, .bufferSize = 8, .textBytes = 30, .failed = false},
+       .size = 30,
+       .failAt = 64,
+       .bufferSize = 8,
+       .textBytes = 30,
+       .failed = false},
       {.name = "a CR LF across the failing read",
-       .size = 30, .failAt = 2, .bufferSize = 2, .textBytes = 2, .failed = true},
+       .size = 30,
+       .failAt = 2,
+       .bufferSize = 2,
+       .textBytes = 2,
+       .failed = true},
   };
   std::string bytes;
   while (bytes.size() < 64) bytes += "a\r\n";
@@ -165,7 +189,8 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
   const Case cases[] = {
       {.name = "no byte written", .write = writeNothing, .written = false},
       {.name = "one byte at a time", .write = writeOneByte, .written = true},
-      {.name = "all but the last byte, then the last", .write = writeAllButTheLastByte,
+      {.name = "all but the last byte, then the last",
+       .write = writeAllButTheLastByte,
        .written = true},
   };
   for (const Case& c : cases) {
@@ -228,7 +253,9 @@ TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
       {.name = "many, bound of three", .bound = 3, .count = 1000, .spill = Spill::kFile},
       {.name = "many, no temporary file", .bound = 3, .count = 1000, .spill = Spill::kNoFile},
       {.name = "many, the file fills up",
-       .bound = 3, .count = 1000, .spill = Spill::kFullAfterOneSpill},
+       .bound = 3,
+       .count = 1000,
+       .spill = Spill::kFullAfterOneSpill},
   };
   for (const Case& c : cases) {
     FaultySystem faults;

@@ -1,8 +1,7 @@
 // The text layer: what a file's bytes read as, and what written text becomes on disk.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <iterator>
 #include <string>
@@ -44,11 +43,18 @@ TEST(TextReadBuf, TranslatesLikeWindowsTextMode) {
       {.name = "lone CR at the end", .bytes = "a\r", .text = "a\r"},
       {.name = "only CRs", .bytes = "\r\r\r", .text = "\r\r\r"},
       {.name = "LF CR", .bytes = "\n\r", .text = "\n\r"},
-      {.name = "Ctrl-Z in the middle ends the text", .bytes = "ab\x1A" "cd\r\n", .text = "ab"},
-      {.name = "Ctrl-Z first", .bytes = "\x1A" "abc", .text = ""},
+      {.name = "Ctrl-Z in the middle ends the text",
+       .bytes = "ab\x1A"
+                "cd\r\n",
+       .text = "ab"},
+      {.name = "Ctrl-Z first",
+       .bytes = "\x1A"
+                "abc",
+       .text = ""},
       {.name = "CR before Ctrl-Z is kept", .bytes = "a\r\x1A\n", .text = "a\r"},
       {.name = "bytes above 127 and NUL pass",
-       .bytes = std::string("\x80\xFF\0z", 4), .text = std::string("\x80\xFF\0z", 4)},
+       .bytes = std::string("\x80\xFF\0z", 4),
+       .text = std::string("\x80\xFF\0z", 4)},
   };
   for (const ReadCase& c : cases) {
     for (std::size_t size : {1u, 2u, 3u, 4u, 65536u}) {

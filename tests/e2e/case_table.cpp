@@ -39,8 +39,7 @@ std::string octal(unsigned mode) {
 
 // Large outputs are compared without printing them whole.
 std::string shown(const std::string& text) {
-  return text.size() < 2000 ? text
-                            : text.substr(0, 1000) + "..." + text.substr(text.size() - 1000);
+  return text.size() < 2000 ? text : text.substr(0, 1000) + "..." + text.substr(text.size() - 1000);
 }
 
 }  // namespace
@@ -84,8 +83,7 @@ void check(const Case& c) {
   for (const File& file : c.written) {
     auto actual = fileIn(outcome, file.name);
     EXPECT_TRUE(actual == file.bytes) << file.name << ":\n"
-                                      << (actual ? shown(*actual) : "(missing)")
-                                      << "\nexpected:\n"
+                                      << (actual ? shown(*actual) : "(missing)") << "\nexpected:\n"
                                       << shown(file.bytes);
   }
   for (const Permission& p : c.modes) {

@@ -22,6 +22,7 @@ class Conversation : public testing::TestWithParam<Case> {};
 TEST_P(Conversation, Run) { check(GetParam()); }
 
 // Which files a run uses, from the arguments or the prompts.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
   Case{.name = "OneArgumentWithoutExtension",
        .setup = {.args = {"Shapes"}, .files = {{"Shapes.java", "Shapes\n"}}},
@@ -102,8 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
               completed("out.html", "Shapes.java", {.lineCount = 1, .characterCount = 1}),
        .written = {{"out.html", page("out.html", "x")}}}
 ), caseName<Case>);
+// clang-format on
 
 // Files that cannot be used, and the user's files that must survive that.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
   Case{.name = "SourceMissing",
        .setup = {.args = {"Nothing"}},
@@ -140,8 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(
        .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .directories = {"keyWords.txt"}},
        .out = kPause, .err = kNoKeywords, .exitCode = 1, .keywords = ""}
 ), caseName<Case>);
+// clang-format on
 
 // How the source's bytes reach the page and the summary.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
   Case{.name = "EmptySource",
        .setup = {.args = {"A.java"}, .files = {{"A.java", ""}}},
@@ -199,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
        .out = completed("a&b.html", "A.java", {.lineCount = 1, .characterCount = 1}),
        .written = {{"a&b.html", page("a&b.html", "x")}}}
 ), caseName<Case>);
+// clang-format on
 
 const std::string kDemo =
     "public class Demo {\n"
@@ -212,6 +218,7 @@ std::string numbered(int number) {
   return "<font color=\"black\">   " + std::to_string(number) + ": </font>";
 }
 
+// clang-format off
 const std::string kDemoPage = page(
     "Demo.html",
     numbered(1) + "<font color=\"blue\">public</font> <font color=\"blue\">class</font> "
@@ -221,8 +228,10 @@ const std::string kDemoPage = page(
     numbered(4) + "<font color=\"green\">/* block\n" +
     numbered(5) + "   spans */</font>  <font color=\"blue\">int</font> n; */\n" +
     numbered(6) + "}");
+// clang-format on
 
 // Colour and line numbers from keyWords.txt.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
   Case{.name = "KeywordsStringsCommentsAndLineNumbers",
        .setup = {.args = {"Demo.java"}, .files = {{"Demo.java", kDemo}}},
@@ -240,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
        .keywords = "two\n1 blue class END\ncomment: a text: b background: c string: d "
                    "classname: red linenumbers: yes\n"}
 ), caseName<Case>);
+// clang-format on
 
 // Lines around the 64 KiB buffer that the page is written through: page lines of 65,534 to
 // 65,537 bytes, so that a line's CR LF falls before, across and after the buffer's end. Each
@@ -279,6 +289,7 @@ const std::string kOneLinePage = page("A.html", "x");
 // How the program meets the system: the mode of the page it makes, a standard input that is
 // closed, and files that permissions keep from it. Root may read and write whatever the
 // permissions say, so some rows only mean something to another user.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(System, Conversation, testing::Values(
   Case{.name = "NewPageFollowsTheUmask027",
        .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .umask = 027},
@@ -329,6 +340,7 @@ INSTANTIATE_TEST_SUITE_P(System, Conversation, testing::Values(
        .out = kPause, .err = kNoPage, .exitCode = 1,
        .linuxOnly = "POSIX permission bits", .unprivilegedOnly = "root writes in any directory"}
 ), caseName<Case>);
+// clang-format on
 
 using namespace std::chrono_literals;
 constexpr auto kWaiting = 300ms;  // long enough to see that the program waits
@@ -412,7 +424,8 @@ Case dialogueCase(std::string name, std::vector<std::string> args,
   bool prompts = args.empty();
   std::string pageName = prompts ? "out.html" : "A.html";
   return Case{.name = std::move(name),
-              .setup = {.args = std::move(args), .files = {{"A.java", "x\n"}},
+              .setup = {.args = std::move(args),
+                        .files = {{"A.java", "x\n"}},
                         .dialogue = std::move(dialogue)},
               .out = (prompts ? kPrompts : "") +
                      completed(pageName, "A.java", {.lineCount = 1, .characterCount = 1}),
@@ -421,6 +434,7 @@ Case dialogueCase(std::string name, std::vector<std::string> args,
 
 // Console input that stays open, as a user's does: the program waits for it at the prompts
 // and at the pause, which discards at most 100 characters.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pause, Conversation, testing::Values(
   dialogueCase("PauseWaitsForEnter", {"A.java"}, atThePause("\n", true)),
   dialogueCase("PauseWaitsAfter99Characters", {"A.java"}, atThePause(std::string(99, 'e'), false)),
@@ -433,6 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Pause, Conversation, testing::Values(
   dialogueCase("NamesLineOf99WaitsForItsLineFeed", {}, namesLineWithoutItsLineFeed(99)),
   dialogueCase("NamesLineOf100EndsWithoutItsLineFeed", {}, namesLineWithoutItsLineFeed(100))
 ), caseName<Case>);
+// clang-format on
 
 }  // namespace
 }  // namespace javapage::e2e

@@ -45,7 +45,7 @@ struct Setup {
   std::vector<std::string> directories;  // created before the files
   std::vector<Link> links;               // symbolic links
   std::string input;                     // standard input, then its end
-  bool oneConsole = false;  // standard error into standard output, to see their order
+  bool oneConsole = false;               // standard error into standard output, to see their order
   // Named pipes; a reader opens each, takes at most its first 100 bytes and closes it.
   std::vector<std::string> fifos;
   // Standard input is a pipe left non-blocking, and input reaches it only after a pause.
@@ -66,8 +66,8 @@ struct Outcome {
   std::string out;
   std::string err;
   int exitCode = -1;
-  std::vector<File> files;  // every regular file in the directory afterwards, by name
-  std::vector<std::string> entries;  // every name in the directory afterwards, sorted
+  std::vector<File> files;                // every regular file in the directory afterwards, by name
+  std::vector<std::string> entries;       // every name in the directory afterwards, sorted
   std::map<std::string, unsigned> modes;  // the permission bits of every entry, by name
 };
 

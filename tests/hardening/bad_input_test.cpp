@@ -82,13 +82,13 @@ TEST_P(BadInput, Run) {
   EXPECT_LT(took, row.timeBound) << "the run took too long";
 
   for (const LargeFile& file : row.outside) {
-    EXPECT_EQ(hardening::differenceFrom(outside.path() / file.name,
-                                        file.after.value_or(file.bytes)),
-              std::nullopt)
+    EXPECT_EQ(
+        hardening::differenceFrom(outside.path() / file.name, file.after.value_or(file.bytes)),
+        std::nullopt)
         << file.name;
   }
-  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(outside.path()),
-                                                   fs::directory_iterator())),
+  EXPECT_EQ(static_cast<std::size_t>(
+                std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator())),
             row.outside.size())
       << "the files outside the run's directory afterwards";
 }
@@ -115,9 +115,9 @@ std::string linesOf(const std::string& line, int count) {
 
 // The source of the keyword-file rows, and its page when every setting keeps its default.
 const std::string kSource = "class A x green yes \"s\"\n";
-const std::string kDefaultPage =
-    page("A.html", "class <font color=\"purple\">A</font> x green yes "
-                   "<font color=\"black\">&quot;s&quot;</font>");
+const std::string kDefaultPage = page("A.html",
+                                      "class <font color=\"purple\">A</font> x green yes "
+                                      "<font color=\"black\">&quot;s&quot;</font>");
 
 // kSource converted with keywords as keyWords.txt into expectedPage.
 Case keywordRun(std::string keywords, std::string expectedPage) {
@@ -181,6 +181,7 @@ const std::string kLinePage =
 constexpr std::uint64_t kLineRepeats = 1'100'000;
 const hardening::Piece kHundredMegabyteWord{.bytes = std::string(kMiB, 'a'), .times = 100};
 
+// clang-format off
 const Row kRows[] = {
   // Names that reach the source or the page in unusual ways, or cannot reach any file.
   {.name = "SourceIsTheCurrentDirectory",
@@ -445,6 +446,7 @@ const Row kRows[] = {
            .out = completedFor("A.html", "A.java", linesOf(kWideLine + "\n", 10000)),
            .written = {{"A.html", page("A.html", linesOf(kWideLine + "\n", 9999) + kWideLine)}}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(kRows), caseName<Row>);
 

@@ -64,8 +64,7 @@ void writeFile(const std::filesystem::path& path, const Pieces& pieces) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::optional<std::string> differenceFrom(const std::filesystem::path& path,
-                                          const Pieces& pieces) {
+std::optional<std::string> differenceFrom(const std::filesystem::path& path, const Pieces& pieces) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "cannot read " + path.string();
   PieceReader reader(pieces);
@@ -81,7 +80,8 @@ std::optional<std::string> differenceFrom(const std::filesystem::path& path,
     if (same < std::min(want, got)) {
       std::size_t from = same < 40 ? 0 : same - 40;
       return "first difference at byte " + std::to_string(offset + same) + ": expected \"" +
-             expected.substr(from, std::min<std::size_t>(same - from + 40, want - from)) + "\", found \"" +
+             expected.substr(from, std::min<std::size_t>(same - from + 40, want - from)) +
+             "\", found \"" +
              actual.substr(from, std::min<std::size_t>(same - from + 40, got - from)) + "\"";
     }
     if (want != got) {

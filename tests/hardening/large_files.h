@@ -21,7 +21,6 @@ std::uint64_t sizeOf(const Pieces& pieces);
 void writeFile(const std::filesystem::path& path, const Pieces& pieces);
 
 // Nothing when the file holds exactly the pieces; otherwise where it first differs.
-std::optional<std::string> differenceFrom(const std::filesystem::path& path,
-                                          const Pieces& pieces);
+std::optional<std::string> differenceFrom(const std::filesystem::path& path, const Pieces& pieces);
 
 }  // namespace javapage::hardening

@@ -17,7 +17,6 @@ namespace javapage::testing_support {
 // without colour when keywords is null.
 void writePageWith(std::istream& source, std::ostream& page, const std::string& pageName,
                    const HighlightSettings& settings, ConversionStats& stats,
-                   const KeywordTable* keywords,
-                   std::size_t blockSize = SourceReader::kBlockSize);
+                   const KeywordTable* keywords, std::size_t blockSize = SourceReader::kBlockSize);
 
 }  // namespace javapage::testing_support

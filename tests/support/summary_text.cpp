@@ -12,8 +12,8 @@ std::string longLineText(const Figures& figures) {
   std::string text = std::string("The following ") + (lines.size() == 1 ? "line is" : "lines are") +
                      " longer than 74 characters:\n";
   for (const auto& [number, width] : lines) {
-    text += "\tLine number " + std::to_string(number) + ": " + std::to_string(width) +
-            " characters.\n";
+    text +=
+        "\tLine number " + std::to_string(number) + ": " + std::to_string(width) + " characters.\n";
   }
   return text;
 }
