@@ -1,5 +1,9 @@
 #include "report/summary.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 namespace javapage {
 
 void printSummary(const std::string& sourceName, std::ostream& out, const ConversionStats& stats) {
@@ -14,8 +18,20 @@ void printSummary(const std::string& sourceName, std::ostream& out, const Conver
   }
   out << "The following " << (stats.longLines.size() == 1 ? "line is" : "lines are")
       << " longer than " << kLongLineLimit << " characters:\n";
-  stats.longLines.forEach([&out](const LongLine& line) {
-    out << "\tLine number " << line.lineNumber << ": " << line.length << " characters.\n";
+  // One piece per line, its numbers made with to_chars: a source of many long lines would
+  // otherwise spend more time in the stream's locale-aware number formatting than in its page.
+  std::streambuf& console = *out.rdbuf();
+  stats.longLines.forEach([&console](const LongLine& line) {
+    constexpr std::string_view kStart = "\tLine number ";
+    constexpr std::string_view kMiddle = ": ";
+    constexpr std::string_view kEnd = " characters.\n";
+    char text[kStart.size() + 20 + kMiddle.size() + 20 + kEnd.size()];
+    char* next = std::copy(kStart.begin(), kStart.end(), text);
+    next = std::to_chars(next, next + 20, line.lineNumber).ptr;
+    next = std::copy(kMiddle.begin(), kMiddle.end(), next);
+    next = std::to_chars(next, next + 20, line.length).ptr;
+    next = std::copy(kEnd.begin(), kEnd.end(), next);
+    console.sputn(text, next - text);
   });
 }
 
