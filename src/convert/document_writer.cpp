@@ -47,6 +47,7 @@ constexpr bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte 
 
 // The continuation bytes a UTF-8 character begun on this line may still take, after byte.
 constexpr int continuationsAfter(int pending, unsigned char byte) {
+  if (byte < 0x80) return 0;  // the common case: ASCII ends any character
   if (isContinuation(byte)) return pending > 0 ? pending - 1 : 0;
   return announcedContinuations(byte);
 }
@@ -55,6 +56,7 @@ constexpr int continuationsAfter(int pending, unsigned char byte) {
 // most three continuation bytes after its lead.
 int continuationsAfter(int pending, std::string_view run) {
   if (run.empty()) return pending;
+  if (static_cast<unsigned char>(run.back()) < 0x80) return 0;
   std::size_t continuations = 0;
   for (auto it = run.rbegin(); it != run.rend(); ++it) {
     auto byte = static_cast<unsigned char>(*it);
@@ -112,12 +114,12 @@ std::uint64_t convertLine(LineCursor& cursor, PageLine& page, SyntaxHighlighter*
     auto byte = static_cast<unsigned char>(c);
     if (!kTranslated[byte]) {
       ++column;
-      pendingContinuations = continuationsAfter(pendingContinuations, byte);
       // Everything the highlighter takes is ASCII, and so ends any character.
       if (highlighter && highlighter->handleByte(byte, cursor, page, column)) {
         pendingContinuations = 0;
         continue;
       }
+      pendingContinuations = continuationsAfter(pendingContinuations, byte);
       if (byte == '"') {
         page.put("&quot;");
       } else {
