@@ -26,12 +26,15 @@ class PageLine {
   PageLine& operator=(const PageLine&) = delete;
 
   void put(std::string_view text) {
-    if (text.size() <= static_cast<std::size_t>(end_ - next_)) {
-      std::memcpy(next_, text.data(), text.size());
-      next_ += text.size();
-    } else {
-      putLong(text);
+    if (text.size() > static_cast<std::size_t>(end_ - next_)) {
+      handOn();
+      if (text.size() > kSize) {  // larger than the whole buffer: it goes on as it is
+        page_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+      }
     }
+    std::memcpy(next_, text.data(), text.size());
+    next_ += text.size();
   }
 
   void put(char c) {
@@ -47,16 +50,6 @@ class PageLine {
   }
 
  private:
-  void putLong(std::string_view text) {
-    handOn();
-    if (text.size() <= kSize) {
-      std::memcpy(next_, text.data(), text.size());
-      next_ += text.size();
-    } else {
-      page_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-  }
-
   std::streambuf& page_;
   std::unique_ptr<char[]> bytes_;
   char* next_;

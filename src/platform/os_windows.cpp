@@ -22,14 +22,15 @@ namespace javapage::os {
 
 namespace {
 
-long systemRead(int fd, char* data, std::size_t size) {
-  unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
-  return ::_read(fd, data, chunk);
+// _read and _write take an unsigned int and return an int: at most INT_MAX bytes a call.
+unsigned int chunkOf(std::size_t size) {
+  return size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
 }
 
+long systemRead(int fd, char* data, std::size_t size) { return ::_read(fd, data, chunkOf(size)); }
+
 long systemWrite(int fd, const char* data, std::size_t size) {
-  unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
-  return ::_write(fd, data, chunk);
+  return ::_write(fd, data, chunkOf(size));
 }
 
 // In the user's folder for temporary files. The runtime's own tmpfile() would make it in the
