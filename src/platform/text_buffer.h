@@ -5,25 +5,13 @@
 #include <cstddef>
 #include <memory>
 #include <streambuf>
+#include <vector>
+
+#include "platform/raw_bytes.h"
 
 namespace javapage {
 
 inline constexpr std::size_t kTextBufferSize = std::size_t{64} * 1024;
-
-// A fixed number of bytes that are not cleared when they are made. The operating system gives
-// a page of memory only when it is first written, so room a buffer never uses costs nothing;
-// a std::vector would clear, and so touch, all of it.
-class RawBytes {
- public:
-  explicit RawBytes(std::size_t size)
-      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
-  char* data() const { return bytes_.get(); }
-  std::size_t size() const { return size_; }
-
- private:
-  std::unique_ptr<char[]> bytes_;
-  std::size_t size_;
-};
 
 // Reads text: drops a carriage return that directly precedes a line feed, keeps every other
 // carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the
@@ -49,21 +37,35 @@ class TextReadBuf : public std::streambuf {
   RawBytes buffer_;
 };
 
+class WriteBehind;
+
 // Writes text: each line feed goes out as a carriage return and a line feed. The translation
 // is made as the bytes are put, into the one buffer that is then written as it stands; the
 // stream's own put area stays empty, so that single bytes come through overflow and are
-// translated too. After a failed write everything further is discarded and every flush
-// reports the failure.
+// translated too. Each flush makes one write of the bytes put since the one before, and so
+// does a buffer that fills up. After a failed write everything further is discarded and every
+// flush reports the failure.
 class TextWriteBuf : public std::streambuf {
  public:
+  // Where the writes are made. A large file is written faster behind: once kWriteBehindAfter
+  // bytes have been written, a second thread makes the writes, the same ones in the same
+  // order, while the caller goes on putting the next bytes. Only for a file that nobody reads
+  // while it is written: a flush then no longer means that the bytes are out.
+  enum class Writes { atOnce, behindWhenLarge };
+  static constexpr std::size_t kWriteBehindAfter = std::size_t{64} * 1024;
+
   explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
   ~TextWriteBuf() override;
   TextWriteBuf(const TextWriteBuf&) = delete;
   TextWriteBuf& operator=(const TextWriteBuf&) = delete;
 
   // Starts writing to fd; the buffer does not own it. Clears an earlier failure.
-  void attach(int fd);
-  bool failed() const { return failed_; }
+  void attach(int fd, Writes writes = Writes::atOnce);
+  // Makes every write still buffered or queued and waits for them. False when any write
+  // failed.
+  bool finish();
+  // True once a write is known to have failed; after finish(), whether any failed.
+  bool failed() const;
 
  protected:
   int_type overflow(int_type c) override;
@@ -71,12 +73,20 @@ class TextWriteBuf : public std::streambuf {
   int sync() override;
 
  private:
-  bool writeOut();
+  bool endWrite();
+  bool makeRoom();
+  void startWritingBehind();
 
   int fd_ = -1;
   bool failed_ = false;
+  bool mayWriteBehind_ = false;
+  std::size_t writtenAtOnce_ = 0;
   RawBytes buffer_;  // one byte over the size asked for: a line feed's CR LF always fits
   char* next_;       // the first free byte of buffer_
+  // Written behind: the bytes of buffer_ that end a write, from its start; the thread has the
+  // buffers filled before.
+  std::vector<std::size_t> writeEnds_;
+  std::unique_ptr<WriteBehind> behind_;
 };
 
 }  // namespace javapage

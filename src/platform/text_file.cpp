@@ -39,7 +39,7 @@ TextOutputFile::~TextOutputFile() { close(); }
 void TextOutputFile::open(const std::string& name) {
   close();
   fd_ = os::openForWriting(name);
-  buffer_.attach(fd_);
+  buffer_.attach(fd_, TextWriteBuf::Writes::behindWhenLarge);
   if (fd_ < 0) {
     setstate(std::ios::failbit);
   } else {
@@ -49,7 +49,7 @@ void TextOutputFile::open(const std::string& name) {
 
 void TextOutputFile::close() {
   if (fd_ < 0) return;
-  bool written = buffer_.pubsync() == 0 && !buffer_.failed();
+  bool written = buffer_.finish();
   bool closed = os::closeFile(fd_);
   fd_ = -1;
   buffer_.attach(-1);

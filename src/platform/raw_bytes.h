@@ -1,0 +1,34 @@
+// Room for bytes that is not cleared when it is made.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+namespace javapage {
+
+// A fixed number of bytes that are not cleared when they are made. The operating system gives
+// a page of memory only when it is first written, so room a buffer never uses costs nothing;
+// a std::vector would clear, and so touch, all of it.
+class RawBytes {
+ public:
+  RawBytes() = default;  // no bytes
+  explicit RawBytes(std::size_t size)
+      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+  RawBytes(RawBytes&& other) noexcept
+      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
+  RawBytes& operator=(RawBytes&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
+
+  char* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace javapage

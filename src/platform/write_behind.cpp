@@ -1,0 +1,87 @@
+#include "platform/write_behind.h"
+
+#include <utility>
+
+#include "platform/os.h"
+
+namespace javapage {
+
+namespace {
+template <class T>
+std::vector<T> withRoomFor(std::size_t count) {
+  std::vector<T> items;
+  items.reserve(count);
+  return items;
+}
+}  // namespace
+
+// The spare batches have their room before the thread starts: the thread only ever gives
+// batches back, and so never has to allocate.
+WriteBehind::WriteBehind(int fd, std::size_t batchSize)
+    : fd_(fd),
+      batchSize_(batchSize),
+      spare_(withRoomFor<Batch>(kMostBatches)),
+      thread_([this] { writeBatches(); }) {}
+
+WriteBehind::~WriteBehind() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void WriteBehind::queue(RawBytes& bytes, std::vector<std::size_t>& ends) {
+  Batch empty;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
+    waiting_.push_back({std::move(bytes), std::move(ends)});
+    if (!spare_.empty()) {
+      empty = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  changed_.notify_all();
+  if (empty.bytes.size() == 0) empty.bytes = RawBytes(batchSize_);
+  bytes = std::move(empty.bytes);
+  ends = std::move(empty.ends);
+  ends.clear();
+}
+
+void WriteBehind::waitUntilWritten() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+}
+
+void WriteBehind::writeBatches() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !waiting_.empty() || ending_; });
+    if (waiting_.empty()) return;  // ending, and everything is written
+    Batch batch = std::move(waiting_.front());
+    waiting_.pop_front();
+    writing_ = true;
+    lock.unlock();
+    changed_.notify_all();  // room in the queue
+    write(batch);
+    lock.lock();
+    writing_ = false;
+    spare_.push_back(std::move(batch));
+    changed_.notify_all();
+  }
+}
+
+void WriteBehind::write(const Batch& batch) {
+  std::size_t begin = 0;
+  for (std::size_t end : batch.ends) {
+    if (failed()) return;
+    if (!os::writeAll(fd_, batch.bytes.data() + begin, end - begin)) {
+      failed_.store(true, std::memory_order_relaxed);
+    }
+    begin = end;
+  }
+}
+
+}  // namespace javapage
