@@ -1,7 +1,7 @@
 #include "convert/document_writer.h"
 
 #include <algorithm>
-#include <charconv>
+#include <string>
 #include <string_view>
 
 #include "convert/line_cursor.h"
@@ -15,25 +15,43 @@ namespace {
 // whatever character set the browser takes the page to be in.
 constexpr unsigned char kAcuteAccent = 0xB4;
 constexpr std::uint64_t kTabStop = 4;
-constexpr int kLineNumberWidth = 4;
+constexpr std::size_t kLineNumberWidth = 4;
 
 void put(std::streambuf& page, std::string_view text) {
   page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// The prefix of a numbered line: start, the text colour's font tag, made once per page, then
-// the number right-aligned in a field of four (a longer number takes the room it needs).
-void putLineNumber(PageLine& line, std::string_view start, std::uint64_t number) {
-  constexpr std::string_view kEnd = ": </font>";
-  char text[kLineNumberWidth + 24 + kEnd.size()];
-  char* digits = text + kLineNumberWidth;
-  char* end = std::to_chars(digits, digits + 24, number).ptr;
-  char* begin = end - digits < kLineNumberWidth ? end - kLineNumberWidth : digits;
-  std::fill(begin, digits, ' ');
-  end = std::copy(kEnd.begin(), kEnd.end(), end);
-  line.put(start);
-  line.put(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-}
+// The prefix of a numbered line: start, the text colour's font tag, then the number
+// right-aligned in a field of four (a longer number takes the room it needs). It is kept as
+// text and counted up in place, so that a line's number costs a few stores, not a conversion.
+class LineNumberPrefix {
+ public:
+  explicit LineNumberPrefix(std::string_view start)
+      : text_(std::string(start) + std::string(kLineNumberWidth, ' ') + ": </font>"),
+        fieldStart_(start.size()),
+        digitsEnd_(fieldStart_ + kLineNumberWidth) {}
+
+  // From 0, which shows as blanks only, to the next number.
+  void countUp() {
+    std::size_t at = digitsEnd_;
+    while (at > fieldStart_ && text_[at - 1] == '9') text_[--at] = '0';
+    if (at == fieldStart_) {  // the nines filled the field: it grows by one place
+      text_.insert(fieldStart_, 1, '1');
+      ++digitsEnd_;
+    } else if (text_[at - 1] == ' ') {
+      text_[at - 1] = '1';
+    } else {
+      ++text_[at - 1];
+    }
+  }
+
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::size_t fieldStart_;
+  std::size_t digitsEnd_;
+};
 
 // How many continuation bytes (0x80 to 0xBF) a UTF-8 lead byte announces; 0 for any other.
 constexpr int announcedContinuations(unsigned char byte) {
@@ -177,15 +195,16 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
   put(out, "\">\n<pre>");
 
   const PlainBytes plain = plainBytes(highlighter);
-  const std::string numberStart = "<font color=\"" + settings.textColor + "\">";
+  LineNumberPrefix lineNumberPrefix("<font color=\"" + settings.textColor + "\">");
   SourceReader reader(in, blockSize);
   PageLine line(out);
   while (!reader.atEnd()) {
     std::uint64_t lineNumber = ++stats.lineCount;
+    lineNumberPrefix.countUp();
     LineCursor cursor(reader);
     if (cursor.take() != LineCursor::kEndOfLine) {
       cursor.giveBack();
-      if (settings.showLineNumbers) putLineNumber(line, numberStart, lineNumber);
+      if (settings.showLineNumbers) line.put(lineNumberPrefix.text());
     }
     if (highlighter) highlighter->beginLine();
     std::uint64_t column = convertLine(cursor, line, highlighter, plain);
