@@ -437,11 +437,12 @@ struct WrittenText {
 // byte at a time, some longer than the buffer. Well past the size from which a large file is
 // written behind.
 WrittenText writeLines(std::size_t bufferSize, TextWriteBuf::Writes writes) {
+  constexpr std::size_t kBehindAfter = 16 * 1024;
   recordedWrites.clear();
-  TextWriteBuf buffer(bufferSize);
+  TextWriteBuf buffer(bufferSize, kBehindAfter);
   buffer.attach(1, writes);
   std::size_t put = 0;
-  for (int line = 0; put < 3 * TextWriteBuf::kWriteBehindAfter; ++line) {
+  for (int line = 0; put < 4 * kBehindAfter; ++line) {
     std::string text(static_cast<std::size_t>(line * 37 % 301), static_cast<char>('a' + line % 26));
     text += '\n';
     if (line % 7 == 0) {
@@ -468,7 +469,7 @@ TEST(TextWriteBuf, WritesBehindAreTheWritesMadeAtOnce) {
   faults.calls().write = recordWrite;
   constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
   // Failing in the first write, in the writes made at once, and in those made behind.
-  for (std::size_t failAfter : {std::size_t{0}, std::size_t{40}, std::size_t{1000}, kNever}) {
+  for (std::size_t failAfter : {std::size_t{0}, std::size_t{40}, std::size_t{300}, kNever}) {
     for (std::size_t bufferSize : {std::size_t{7}, std::size_t{100}, kTextBufferSize}) {
       writesBeforeFailing = failAfter;
       const WrittenText atOnce = writeLines(bufferSize, TextWriteBuf::Writes::atOnce);

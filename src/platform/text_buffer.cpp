@@ -81,8 +81,10 @@ TextReadBuf::int_type TextReadBuf::underflow() {
   return begin == out ? traits_type::eof() : traits_type::to_int_type(*begin);
 }
 
-TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1), next_(buffer_.data()) {}
+TextWriteBuf::TextWriteBuf(std::size_t bufferSize, std::size_t writeBehindAfter)
+    : writeBehindAfter_(writeBehindAfter),
+      buffer_(std::max<std::size_t>(bufferSize, 1) + 1),
+      next_(buffer_.data()) {}
 
 TextWriteBuf::~TextWriteBuf() { finish(); }
 
@@ -113,7 +115,7 @@ bool TextWriteBuf::endWrite() {
     return false;
   }
   writtenAtOnce_ += size;
-  if (mayWriteBehind_ && writtenAtOnce_ >= kWriteBehindAfter) startWritingBehind();
+  if (mayWriteBehind_ && writtenAtOnce_ >= writeBehindAfter_) startWritingBehind();
   return true;
 }
 

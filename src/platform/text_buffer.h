@@ -47,14 +47,17 @@ class WriteBehind;
 // flush reports the failure.
 class TextWriteBuf : public std::streambuf {
  public:
-  // Where the writes are made. A large file is written faster behind: once kWriteBehindAfter
+  // Where the writes are made. A large file is written faster behind: once writeBehindAfter
   // bytes have been written, a second thread makes the writes, the same ones in the same
   // order, while the caller goes on putting the next bytes. Only for a file that nobody reads
   // while it is written: a flush then no longer means that the bytes are out.
   enum class Writes { atOnce, behindWhenLarge };
-  static constexpr std::size_t kWriteBehindAfter = std::size_t{64} * 1024;
+  // Starting the thread and handing it the buffers costs about as much as a page of a few
+  // hundred kilobytes gains: only a page of several megabytes is faster with it.
+  static constexpr std::size_t kWriteBehindAfter = std::size_t{1024} * 1024;
 
-  explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
+  explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize,
+                        std::size_t writeBehindAfter = kWriteBehindAfter);
   ~TextWriteBuf() override;
   TextWriteBuf(const TextWriteBuf&) = delete;
   TextWriteBuf& operator=(const TextWriteBuf&) = delete;
@@ -80,6 +83,7 @@ class TextWriteBuf : public std::streambuf {
   int fd_ = -1;
   bool failed_ = false;
   bool mayWriteBehind_ = false;
+  std::size_t writeBehindAfter_;
   std::size_t writtenAtOnce_ = 0;
   RawBytes buffer_;  // one byte over the size asked for: a line feed's CR LF always fits
   char* next_;       // the first free byte of buffer_
