@@ -99,8 +99,12 @@ class LineCursor {
     if (ended_ || (source_.next_ == source_.end_ && !source_.refill())) return {};
     const char* begin = source_.next_;
     const char* p = begin;
-    // The line feed after the block stops the scan at the block's end at the latest.
-    while (accepted[static_cast<unsigned char>(*p)]) ++p;
+    // The line feed after the block stops the scan at the block's end at the latest. Four
+    // bytes a round while they last, for fewer loop branches; the first byte not accepted
+    // ends the round before any byte after it is read.
+    auto in = [&accepted](char byte) { return accepted[static_cast<unsigned char>(byte)]; };
+    while (in(p[0]) && in(p[1]) && in(p[2]) && in(p[3])) p += 4;
+    while (in(*p)) ++p;
     source_.next_ = p;
     return {begin, static_cast<std::size_t>(p - begin)};
   }

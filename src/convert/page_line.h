@@ -33,7 +33,7 @@ class PageLine {
         return;
       }
     }
-    std::memcpy(next_, text.data(), text.size());
+    copyBytes(next_, text.data(), text.size());
     next_ += text.size();
   }
 
@@ -50,6 +50,28 @@ class PageLine {
   }
 
  private:
+  // Most pieces are a few bytes long: a word, a tag, a blank or two. They are copied with a
+  // few moves of fixed size, which the compiler makes single loads and stores, rather than
+  // through a call that first works out how to copy.
+  static void copyBytes(char* to, const char* from, std::size_t size) {
+    if (size > 32) {
+      std::memcpy(to, from, size);
+    } else if (size >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
+  }
+
   std::streambuf& page_;
   std::unique_ptr<char[]> bytes_;
   char* next_;

@@ -1,5 +1,6 @@
 #include "convert/syntax_highlighter.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace javapage {
@@ -12,11 +13,31 @@ constexpr bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') 
 constexpr ByteSet kWordBytes = byteSetOf(isWordByte);
 constexpr ByteSet kWordStartBytes = byteSetOf([](int c) { return isLetter(c) || c == '_'; });
 
-// FNV-1a: cheap for words of a few bytes, and it spreads them well enough.
+// Up to the first and the last eight bytes of the word and its length, mixed by multiplying:
+// no loop over the bytes, and words of the same length still part in their first or last
+// letters. Words that agree in all of it only share a chain of slots.
 std::size_t hashWord(std::string_view word) {
-  std::uint64_t hash = 14695981039346656037u;
-  for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
+  const char* bytes = word.data();
+  const std::size_t size = word.size();
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (size >= 8) {
+    std::memcpy(&head, bytes, 8);
+    std::memcpy(&tail, bytes + size - 8, 8);
+  } else if (size >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + size - 4, 4);
+    head = first;
+    tail = last;
+  } else if (size > 0) {
+    head = static_cast<unsigned char>(bytes[0]) |
+           (std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8);
+    tail = static_cast<unsigned char>(bytes[size - 1]);
+  }
+  std::uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ ((tail ^ size) * 0xC2B2AE3D27D4EB4Fu);
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 }  // namespace
