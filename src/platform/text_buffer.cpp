@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "platform/os.h"
 #include "platform/write_behind.h"
@@ -86,7 +87,14 @@ TextWriteBuf::TextWriteBuf(std::size_t bufferSize, std::size_t writeBehindAfter)
       buffer_(std::max<std::size_t>(bufferSize, 1) + 1),
       next_(buffer_.data()) {}
 
-TextWriteBuf::~TextWriteBuf() { finish(); }
+// A destructor must not throw. The only thing finish() can throw is std::bad_alloc, when
+// nothing is left to record a write's end; close() lets that reach the run, which reports it.
+TextWriteBuf::~TextWriteBuf() {
+  try {
+    finish();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 void TextWriteBuf::attach(int fd, Writes writes) {
   behind_.reset();
@@ -157,7 +165,7 @@ bool TextWriteBuf::makeRoom() {
 bool TextWriteBuf::finish() {
   endWrite();
   if (behind_) {
-    if (!writeEnds_.empty() && !failed()) behind_->queue(buffer_, writeEnds_);
+    if (!writeEnds_.empty() && !failed()) behind_->queueLast(buffer_, writeEnds_);
     writeEnds_.clear();
     next_ = buffer_.data();
     behind_->waitUntilWritten();
@@ -168,8 +176,9 @@ bool TextWriteBuf::finish() {
 }
 
 TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof()))
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
     return endWrite() ? traits_type::not_eof(c) : c;
+  }
   char byte = traits_type::to_char_type(c);
   return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }

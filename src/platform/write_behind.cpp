@@ -35,33 +35,49 @@ WriteBehind::~WriteBehind() {
 void WriteBehind::queue(RawBytes& bytes, std::vector<std::size_t>& ends) {
   Batch empty;
   {
+    // Waiting for room first keeps the batches to kMostBatches: one is made only while at most
+    // one waits and one is being written.
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
-    waiting_.push_back({std::move(bytes), std::move(ends)});
+    changed_.wait(lock, [this] { return waitingCount_ < kMostWaiting; });
     if (!spare_.empty()) {
       empty = std::move(spare_.back());
       spare_.pop_back();
     }
   }
-  changed_.notify_all();
   if (empty.bytes.size() == 0) empty.bytes = RawBytes(batchSize_);
+  add(bytes, ends);  // only this caller adds, so the room is still there
   bytes = std::move(empty.bytes);
   ends = std::move(empty.ends);
   ends.clear();
 }
 
+void WriteBehind::queueLast(RawBytes& bytes, std::vector<std::size_t>& ends) { add(bytes, ends); }
+
+void WriteBehind::add(RawBytes& bytes, std::vector<std::size_t>& ends) {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waitingCount_ < kMostWaiting; });
+    Batch& queued = waiting_[(firstWaiting_ + waitingCount_) % kMostWaiting];
+    queued.bytes = std::move(bytes);
+    queued.ends = std::move(ends);
+    ++waitingCount_;
+  }
+  changed_.notify_all();
+}
+
 void WriteBehind::waitUntilWritten() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+  changed_.wait(lock, [this] { return waitingCount_ == 0 && !writing_; });
 }
 
 void WriteBehind::writeBatches() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return !waiting_.empty() || ending_; });
-    if (waiting_.empty()) return;  // ending, and everything is written
-    Batch batch = std::move(waiting_.front());
-    waiting_.pop_front();
+    changed_.wait(lock, [this] { return waitingCount_ > 0 || ending_; });
+    if (waitingCount_ == 0) return;  // ending, and everything is written
+    Batch batch = std::move(waiting_[firstWaiting_]);
+    firstWaiting_ = (firstWaiting_ + 1) % kMostWaiting;
+    --waitingCount_;
     writing_ = true;
     lock.unlock();
     changed_.notify_all();  // room in the queue

@@ -3,15 +3,15 @@
 // writes is most of a large page's time, and the conversion can use it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/text_buffer.h"
+#include "platform/raw_bytes.h"
 
 namespace javapage {
 
@@ -30,8 +30,11 @@ class WriteBehind {
 
   // Queues the writes of bytes, the i-th of them ending at ends[i] (counted from the start of
   // bytes, increasing), and gives back an empty batch in their place: bytes of batchSize and
-  // no ends. Waits while two batches are already waiting.
+  // no ends. Waits while the queue is full. When there is no memory for the empty batch, it
+  // throws std::bad_alloc before it takes anything.
   void queue(RawBytes& bytes, std::vector<std::size_t>& ends);
+  // The same for the last writes, with nothing given back; it never allocates.
+  void queueLast(RawBytes& bytes, std::vector<std::size_t>& ends);
 
   // Waits until every write queued so far has been made or dropped after a failure.
   void waitUntilWritten();
@@ -49,6 +52,7 @@ class WriteBehind {
     std::vector<std::size_t> ends;
   };
 
+  void add(RawBytes& bytes, std::vector<std::size_t>& ends);
   void writeBatches();
   void write(const Batch& batch);
 
@@ -56,9 +60,13 @@ class WriteBehind {
   const std::size_t batchSize_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Batch> waiting_;  // queued, not yet taken by the thread
-  std::vector<Batch> spare_;   // written, to be filled again; never grows past its first room
-  bool writing_ = false;       // the thread is making a batch's writes
+  // Queued, not yet taken by the thread: waitingCount_ batches from waiting_[firstWaiting_] on,
+  // in a ring, so that queueing never allocates.
+  std::array<Batch, kMostWaiting> waiting_;
+  std::size_t firstWaiting_ = 0;
+  std::size_t waitingCount_ = 0;
+  std::vector<Batch> spare_;  // written, to be filled again; never grows past its first room
+  bool writing_ = false;      // the thread is making a batch's writes
   bool ending_ = false;
   std::atomic<bool> failed_{false};
   std::thread thread_;  // last, so that it starts once everything above is made
