@@ -11,12 +11,11 @@ constexpr bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c
 constexpr bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 constexpr ByteSet kWordBytes = byteSetOf(isWordByte);
-constexpr ByteSet kWordStartBytes = byteSetOf([](int c) { return isLetter(c) || c == '_'; });
 
 // Up to the first and the last eight bytes of the word and its length, mixed by multiplying:
 // no loop over the bytes, and words of the same length still part in their first or last
 // letters. Words that agree in all of it only share a chain of slots.
-std::size_t hashWord(std::string_view word) {
+std::uint64_t hashWord(std::string_view word) {
   const char* bytes = word.data();
   const std::size_t size = word.size();
   std::uint64_t head = 0;
@@ -37,8 +36,12 @@ std::size_t hashWord(std::string_view word) {
     tail = static_cast<unsigned char>(bytes[size - 1]);
   }
   std::uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ ((tail ^ size) * 0xC2B2AE3D27D4EB4Fu);
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
+  return hash ^ (hash >> 29);
 }
+
+// The slot's tag: bits of the hash that the slot's index does not use, never 0, which marks a
+// free slot.
+std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
 
 }  // namespace
 
@@ -53,11 +56,14 @@ SyntaxHighlighter::SyntaxHighlighter(const KeywordTable& keywords,
   std::size_t slots = 1;
   while (slots < 2 * words) slots *= 2;
   keywordSlots_.resize(slots);
+  slotTags_.resize(slots);
   slotMask_ = slots - 1;
   for (const auto& [word, color] : keywords) {
     if (word.empty()) continue;
-    std::size_t slot = hashWord(word) & slotMask_;
-    while (!keywordSlots_[slot].word.empty()) slot = (slot + 1) & slotMask_;
+    const std::uint64_t hash = hashWord(word);
+    std::size_t slot = static_cast<std::size_t>(hash) & slotMask_;
+    while (slotTags_[slot] != 0) slot = (slot + 1) & slotMask_;
+    slotTags_[slot] = tagOf(hash);
     Keyword& keyword = keywordSlots_[slot];
     keyword.word = word;
     keyword.markup.append("<font color=\"").append(color).append("\">");
@@ -65,11 +71,16 @@ SyntaxHighlighter::SyntaxHighlighter(const KeywordTable& keywords,
   }
 }
 
+// Most words of a source are no key: their first slot is free, or its tag tells them apart
+// without a comparison of the words.
 const SyntaxHighlighter::Keyword* SyntaxHighlighter::findKeyword(std::string_view word) const {
-  for (std::size_t slot = hashWord(word) & slotMask_;; slot = (slot + 1) & slotMask_) {
-    const Keyword& keyword = keywordSlots_[slot];
-    if (keyword.word.empty()) return nullptr;
-    if (keyword.word == word) return &keyword;
+  const std::uint64_t hash = hashWord(word);
+  const std::uint32_t tag = tagOf(hash);
+  for (std::size_t slot = static_cast<std::size_t>(hash) & slotMask_;;
+       slot = (slot + 1) & slotMask_) {
+    const std::uint32_t slotTag = slotTags_[slot];
+    if (slotTag == 0) return nullptr;
+    if (slotTag == tag && keywordSlots_[slot].word == word) return &keywordSlots_[slot];
   }
 }
 
@@ -80,30 +91,6 @@ void SyntaxHighlighter::beginLine() {
 
 void SyntaxHighlighter::endLine(PageLine& page) {
   if (inString_ || (inComment_ && !inBlockComment_)) page.put("</font>");
-}
-
-bool SyntaxHighlighter::handleByte(unsigned char byte, LineCursor& cursor, PageLine& page,
-                                   std::uint64_t& column) {
-  if (kWordStartBytes[byte]) {  // the commonest case first
-    word(cursor, page, column);
-    return true;
-  }
-  switch (byte) {
-    case '"':
-      doubleQuote(page);
-      return true;
-    case '\\':
-      backslash(cursor, page, column);
-      return true;
-    case '/':
-      slash(cursor, page, column);
-      return true;
-    case '*':
-      star(cursor, page, column);
-      return true;
-    default:
-      return false;
-  }
 }
 
 void SyntaxHighlighter::openFont(PageLine& page, const std::string& color) {

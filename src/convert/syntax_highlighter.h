@@ -42,7 +42,33 @@ class SyntaxHighlighter {
   // Writes byte, and whatever it takes from the cursor to complete a mark or a word, to the
   // page, adding one to column for every further byte it consumes. False, with nothing
   // written or taken, for a byte it does not handle.
-  bool handleByte(unsigned char byte, LineCursor& cursor, PageLine& page, std::uint64_t& column);
+  // Inline: it is called for most words of the source, and the call would cost more than the
+  // test it makes.
+  bool handleByte(unsigned char byte, LineCursor& cursor, PageLine& page, std::uint64_t& column) {
+    if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') {  // a letter: the commonest case first
+      word(cursor, page, column);
+      return true;
+    }
+    switch (byte) {
+      case '_':
+        word(cursor, page, column);
+        return true;
+      case '"':
+        doubleQuote(page);
+        return true;
+      case '\\':
+        backslash(cursor, page, column);
+        return true;
+      case '/':
+        slash(cursor, page, column);
+        return true;
+      case '*':
+        star(cursor, page, column);
+        return true;
+      default:
+        return false;
+    }
+  }
 
   // Closes a string or line comment still open at the line's end.
   void endLine(PageLine& page);
@@ -67,9 +93,10 @@ class SyntaxHighlighter {
 
   const HighlightSettings& settings_;
   // The table's words by their hash, with open addressing: at most half the slots are used,
-  // so a lookup nearly always costs one hash and at most one comparison. A slot with an
-  // empty word is free; the empty word is never looked up.
+  // so a lookup nearly always costs one hash and at most one comparison. The empty word is
+  // never put in and never looked up.
   std::vector<Keyword> keywordSlots_;
+  std::vector<std::uint32_t> slotTags_;  // per slot: 0 when free, else the tag of its word's hash
   std::size_t slotMask_ = 0;
   std::size_t longestKeyword_ = 0;  // a longer word cannot match, so it is not collected
   std::string word_;
