@@ -65,7 +65,8 @@ class TextWriteBuf : public std::streambuf {
   // Starts writing to fd; the buffer does not own it. Clears an earlier failure.
   void attach(int fd, Writes writes = Writes::atOnce);
   // Makes every write still buffered or queued and waits for them. False when any write
-  // failed.
+  // failed. Written behind, it throws std::bad_alloc when there is no memory left to mark
+  // where the last write ends.
   bool finish();
   // True once a write is known to have failed; after finish(), whether any failed.
   bool failed() const;

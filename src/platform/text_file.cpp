@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include <new>
+
 #include "platform/os.h"
 
 namespace javapage {
@@ -34,7 +36,14 @@ bool TextInputFile::isSameFileAs(const std::string& name) const {
 
 TextOutputFile::TextOutputFile() : std::ostream(nullptr) { rdbuf(&buffer_); }
 
-TextOutputFile::~TextOutputFile() { close(); }
+// A destructor must not throw. Closing a page written behind can meet std::bad_alloc (see
+// TextWriteBuf::finish); a run that ran out of memory has said so already.
+TextOutputFile::~TextOutputFile() {
+  try {
+    close();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 void TextOutputFile::open(const std::string& name) {
   close();
