@@ -23,6 +23,7 @@
 #include "report/summary.h"
 #include "support/crlf.h"
 #include "support/page_frame.h"
+#include "support/page_model.h"
 #include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
@@ -154,13 +155,8 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
     buffer.attach(fd);
     std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
     ::close(fd);
-    std::string expected = bytes.substr(0, c.textBytes);
     // Text mode: CR LF reads as LF; a CR that the failure leaves last is kept.
-    std::string translated;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (expected[i] == '\r' && i + 1 < expected.size() && expected[i + 1] == '\n') continue;
-      translated += expected[i];
-    }
+    const std::string translated = model::readAsText(bytes.substr(0, c.textBytes));
     EXPECT_EQ(text, translated) << c.name;
     EXPECT_EQ(buffer.failed(), c.failed) << c.name;
   }

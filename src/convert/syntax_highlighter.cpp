@@ -7,10 +7,8 @@ namespace javapage {
 
 namespace {
 
-constexpr bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool isWordByte(int c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
-
-constexpr ByteSet kWordBytes = byteSetOf(isWordByte);
+constexpr ByteSet kWordBytes = byteSetOf(
+    [](unsigned char c) { return SyntaxHighlighter::startsWord(c) || (c >= '0' && c <= '9'); });
 
 // Up to the first and the last eight bytes of the word and its length, mixed by multiplying:
 // no loop over the bytes, and words of the same length still part in their first or last

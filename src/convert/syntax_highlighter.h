@@ -21,9 +21,13 @@ class SyntaxHighlighter {
 
   // True for the bytes handleByte takes care of: the double quote, backslash, slash, star,
   // letters and underscore. Every other byte it declines, whatever the state.
-  static bool handles(unsigned char byte) {
-    return handlesInText(byte) || byte == '_' || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= 'a' && byte <= 'z');
+  static bool handles(unsigned char byte) { return handlesInText(byte) || startsWord(byte); }
+
+  // True for the bytes a word starts with: the letters and the underscore. Digits only go on
+  // with a word. Setting bit 5 folds A-Z onto a-z and no other byte into them.
+  static constexpr bool startsWord(unsigned char byte) {
+    const unsigned folded = byte | 0x20u;
+    return (folded >= 'a' && folded <= 'z') || byte == '_';
   }
 
   // True for the bytes that handleByte, in a string or a comment, writes as anything but
@@ -45,14 +49,11 @@ class SyntaxHighlighter {
   // Inline: it is called for most words of the source, and the call would cost more than the
   // test it makes.
   bool handleByte(unsigned char byte, LineCursor& cursor, PageLine& page, std::uint64_t& column) {
-    if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') {  // a letter: the commonest case first
+    if (startsWord(byte)) {  // the commonest case first
       word(cursor, page, column);
       return true;
     }
     switch (byte) {
-      case '_':
-        word(cursor, page, column);
-        return true;
       case '"':
         doubleQuote(page);
         return true;

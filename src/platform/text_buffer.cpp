@@ -113,7 +113,7 @@ bool TextWriteBuf::endWrite() {
   char* const begin = buffer_.data();
   const auto size = static_cast<std::size_t>(next_ - begin);
   if (behind_) {
-    if (size > (writeEnds_.empty() ? 0 : writeEnds_.back())) writeEnds_.push_back(size);
+    if (size > lastWriteEnd()) writeEnds_.push_back(size);
     return !failed();
   }
   next_ = begin;
@@ -143,7 +143,7 @@ void TextWriteBuf::startWritingBehind() {
 bool TextWriteBuf::makeRoom() {
   if (!behind_) return endWrite();
   const char* full = buffer_.data();
-  std::size_t lineStart = writeEnds_.empty() ? 0 : writeEnds_.back();
+  std::size_t lineStart = lastWriteEnd();
   if (lineStart == 0) {
     endWrite();
     lineStart = static_cast<std::size_t>(next_ - full);

@@ -79,6 +79,8 @@ class TextWriteBuf : public std::streambuf {
  private:
   bool endWrite();
   bool makeRoom();
+  // Written behind: where the last write marked in buffer_ ends, 0 when none is.
+  std::size_t lastWriteEnd() const { return writeEnds_.empty() ? 0 : writeEnds_.back(); }
   void startWritingBehind();
 
   int fd_ = -1;

@@ -6,22 +6,12 @@
 
 namespace javapage {
 
-namespace {
-template <class T>
-std::vector<T> withRoomFor(std::size_t count) {
-  std::vector<T> items;
-  items.reserve(count);
-  return items;
-}
-}  // namespace
-
 // The spare batches have their room before the thread starts: the thread only ever gives
 // batches back, and so never has to allocate.
-WriteBehind::WriteBehind(int fd, std::size_t batchSize)
-    : fd_(fd),
-      batchSize_(batchSize),
-      spare_(withRoomFor<Batch>(kMostBatches)),
-      thread_([this] { writeBatches(); }) {}
+WriteBehind::WriteBehind(int fd, std::size_t batchSize) : fd_(fd), batchSize_(batchSize) {
+  spare_.reserve(kMostBatches);
+  thread_ = std::thread([this] { writeBatches(); });
+}
 
 WriteBehind::~WriteBehind() {
   {

@@ -69,7 +69,7 @@ class WriteBehind {
   bool writing_ = false;      // the thread is making a batch's writes
   bool ending_ = false;
   std::atomic<bool> failed_{false};
-  std::thread thread_;  // last, so that it starts once everything above is made
+  std::thread thread_;  // started last in the constructor, once everything above is made
 };
 
 }  // namespace javapage

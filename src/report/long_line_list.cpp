@@ -91,8 +91,7 @@ LongLine LongLineList::operator[](std::uint64_t index) const {
 void LongLineList::forEach(const std::function<void(const LongLine&)>& visit) const {
   if (spilled_ > 0 && os::seekTo(file_, 0)) {
     // Read back in pieces no larger than what memory holds.
-    const std::size_t piece = static_cast<std::size_t>(
-        std::min<std::uint64_t>(spilled_, std::max<std::size_t>(memoryBound_, 1)));
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(spilled_, memoryBound_));
     auto entries = std::make_unique_for_overwrite<LongLine[]>(piece);
     for (std::uint64_t left = spilled_; left > 0;) {
       const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece));
