@@ -5,9 +5,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
 set(JAVAPAGE_MINGW_PREFIX i686-w64-mingw32)
-# The POSIX thread model, whose runtime has std::thread; it is linked in statically as well.
-set(CMAKE_C_COMPILER ${JAVAPAGE_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${JAVAPAGE_MINGW_PREFIX}-g++-posix)
+set(CMAKE_C_COMPILER ${JAVAPAGE_MINGW_PREFIX}-gcc)
+set(CMAKE_CXX_COMPILER ${JAVAPAGE_MINGW_PREFIX}-g++)
 set(CMAKE_RC_COMPILER ${JAVAPAGE_MINGW_PREFIX}-windres)
 
 # Headers and libraries come from the toolchain's own tree; programs from the host.

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -403,84 +402,6 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   EXPECT_EQ(failed.err,
             "The .html file could not be written.\nThere was a problem. Closing program.\n");
   EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
-}
-
-// Every write call's bytes and the thread that made it.
-struct RecordedWrite {
-  std::string bytes;
-  std::thread::id thread;
-  bool operator==(const RecordedWrite& other) const { return bytes == other.bytes; }
-};
-std::vector<RecordedWrite> recordedWrites;
-std::size_t writesBeforeFailing = 0;  // then every write fails with EIO
-
-long recordWrite(int, const char* data, std::size_t size) {
-  if (recordedWrites.size() == writesBeforeFailing) {
-    errno = EIO;
-    return -1;
-  }
-  recordedWrites.push_back({std::string(data, size), std::this_thread::get_id()});
-  return static_cast<long>(size);
-}
-
-struct WrittenText {
-  std::vector<RecordedWrite> writes;
-  bool finished = false;
-  bool behind = false;  // some writes came from another thread
-};
-
-// Puts lines of many lengths, a flush after each, as the page is put: most in one piece, some a
-// byte at a time, some longer than the buffer. Well past the size from which a large file is
-// written behind.
-WrittenText writeLines(std::size_t bufferSize, TextWriteBuf::Writes writes) {
-  constexpr std::size_t kBehindAfter = 16 * 1024;
-  recordedWrites.clear();
-  TextWriteBuf buffer(bufferSize, kBehindAfter);
-  buffer.attach(1, writes);
-  std::size_t put = 0;
-  for (int line = 0; put < 4 * kBehindAfter; ++line) {
-    std::string text(static_cast<std::size_t>(line * 37 % 301), static_cast<char>('a' + line % 26));
-    text += '\n';
-    if (line % 7 == 0) {
-      for (char c : text) buffer.sputc(c);
-    } else {
-      buffer.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    buffer.pubsync();
-    put += text.size();
-  }
-  WrittenText written;
-  written.finished = buffer.finish();
-  written.writes = recordedWrites;
-  for (const RecordedWrite& write : written.writes) {
-    written.behind = written.behind || write.thread != std::this_thread::get_id();
-  }
-  return written;
-}
-
-// Written behind, a large file gets the very writes it gets at once: the same bytes in the same
-// calls, whatever the buffer's size, and none after a failed one.
-TEST(TextWriteBuf, WritesBehindAreTheWritesMadeAtOnce) {
-  FaultySystem faults;
-  faults.calls().write = recordWrite;
-  constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
-  // Failing in the first write, in the writes made at once, and in those made behind.
-  for (std::size_t failAfter : {std::size_t{0}, std::size_t{40}, std::size_t{300}, kNever}) {
-    for (std::size_t bufferSize : {std::size_t{7}, std::size_t{100}, kTextBufferSize}) {
-      writesBeforeFailing = failAfter;
-      const WrittenText atOnce = writeLines(bufferSize, TextWriteBuf::Writes::atOnce);
-      const WrittenText behind = writeLines(bufferSize, TextWriteBuf::Writes::behindWhenLarge);
-      const std::string where = "buffer of " + std::to_string(bufferSize) + ", failing after " +
-                                std::to_string(failAfter);
-      EXPECT_FALSE(atOnce.behind) << where;
-      if (failAfter == kNever) {
-        EXPECT_TRUE(behind.behind) << where;
-      }
-      EXPECT_EQ(behind.writes, atOnce.writes) << where;
-      EXPECT_EQ(behind.finished, atOnce.finished) << where;
-      EXPECT_EQ(atOnce.finished, failAfter == kNever) << where;
-    }
-  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <utility>
 
 namespace javapage {
 
@@ -12,23 +11,14 @@ namespace javapage {
 // a std::vector would clear, and so touch, all of it.
 class RawBytes {
  public:
-  RawBytes() = default;  // no bytes
   explicit RawBytes(std::size_t size)
       : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
-  RawBytes(RawBytes&& other) noexcept
-      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
-  RawBytes& operator=(RawBytes&& other) noexcept {
-    bytes_ = std::move(other.bytes_);
-    size_ = std::exchange(other.size_, 0);
-    return *this;
-  }
-
   char* data() const { return bytes_.get(); }
   std::size_t size() const { return size_; }
 
  private:
   std::unique_ptr<char[]> bytes_;
-  std::size_t size_ = 0;
+  std::size_t size_;
 };
 
 }  // namespace javapage

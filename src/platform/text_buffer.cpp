@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <new>
 
 #include "platform/os.h"
-#include "platform/write_behind.h"
 
 namespace javapage {
 
@@ -82,103 +79,29 @@ TextReadBuf::int_type TextReadBuf::underflow() {
   return begin == out ? traits_type::eof() : traits_type::to_int_type(*begin);
 }
 
-TextWriteBuf::TextWriteBuf(std::size_t bufferSize, std::size_t writeBehindAfter)
-    : writeBehindAfter_(writeBehindAfter),
-      buffer_(std::max<std::size_t>(bufferSize, 1) + 1),
-      next_(buffer_.data()) {}
+TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
+    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1), next_(buffer_.data()) {}
 
-// A destructor must not throw. The only thing finish() can throw is std::bad_alloc, when
-// nothing is left to record a write's end; close() lets that reach the run, which reports it.
-TextWriteBuf::~TextWriteBuf() {
-  try {
-    finish();
-  } catch (const std::bad_alloc&) {
-  }
-}
+TextWriteBuf::~TextWriteBuf() { writeOut(); }
 
-void TextWriteBuf::attach(int fd, Writes writes) {
-  behind_.reset();
+void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   failed_ = false;
-  mayWriteBehind_ = writes == Writes::behindWhenLarge;
-  writtenAtOnce_ = 0;
   next_ = buffer_.data();
-  writeEnds_.clear();
 }
 
-bool TextWriteBuf::failed() const { return failed_ || (behind_ && behind_->failed()); }
-
-// The bytes put since the last write make one write: made now, or, written behind, marked.
-bool TextWriteBuf::endWrite() {
+bool TextWriteBuf::writeOut() {
   char* const begin = buffer_.data();
-  const auto size = static_cast<std::size_t>(next_ - begin);
-  if (behind_) {
-    if (size > lastWriteEnd()) writeEnds_.push_back(size);
-    return !failed();
-  }
+  const std::size_t size = static_cast<std::size_t>(next_ - begin);
   next_ = begin;
   if (size == 0 || failed_ || fd_ < 0) return !failed_;
-  if (!os::writeAll(fd_, begin, size)) {
-    failed_ = true;
-    return false;
-  }
-  writtenAtOnce_ += size;
-  if (mayWriteBehind_ && writtenAtOnce_ >= writeBehindAfter_) startWritingBehind();
-  return true;
-}
-
-void TextWriteBuf::startWritingBehind() {
-  mayWriteBehind_ = false;
-  try {
-    behind_ = std::make_unique<WriteBehind>(fd_, buffer_.size());
-  } catch (const std::exception&) {
-    // No thread or no memory for one: the writes go on being made at once.
-  }
-}
-
-// The buffer is full. Written at once, its bytes make a write. Written behind, the lines
-// ended so far go to the thread, and the line being put moves to the start of the next
-// buffer, so that it still goes out in one write; only a line that fills the whole buffer
-// is written in pieces, as it is at once.
-bool TextWriteBuf::makeRoom() {
-  if (!behind_) return endWrite();
-  const char* full = buffer_.data();
-  std::size_t lineStart = lastWriteEnd();
-  if (lineStart == 0) {
-    endWrite();
-    lineStart = static_cast<std::size_t>(next_ - full);
-  }
-  const auto lineSize = static_cast<std::size_t>(next_ - full) - lineStart;
-  if (failed()) {
-    failed_ = true;
-    writeEnds_.clear();
-  } else {
-    // Hands full over and gets an empty buffer. The thread only reads full, and full comes
-    // back to be filled only from a later call, so its line can still be copied from it.
-    behind_->queue(buffer_, writeEnds_);
-  }
-  std::memmove(buffer_.data(), full + lineStart, lineSize);
-  next_ = buffer_.data() + lineSize;
-  return !failed_;
-}
-
-bool TextWriteBuf::finish() {
-  endWrite();
-  if (behind_) {
-    if (!writeEnds_.empty() && !failed()) behind_->queueLast(buffer_, writeEnds_);
-    writeEnds_.clear();
-    next_ = buffer_.data();
-    behind_->waitUntilWritten();
-    failed_ = failed_ || behind_->failed();
-    behind_.reset();
-  }
+  if (!os::writeAll(fd_, begin, size)) failed_ = true;
   return !failed_;
 }
 
 TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof())) {
-    return endWrite() ? traits_type::not_eof(c) : c;
-  }
+  if (traits_type::eq_int_type(c, traits_type::eof()))
+    return writeOut() ? traits_type::not_eof(c) : c;
   char byte = traits_type::to_char_type(c);
   return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
@@ -188,11 +111,11 @@ TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
 std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
   const char* in = data;
   const char* const end = data + count;
+  char* const limit = buffer_.data() + buffer_.size();
   while (in < end) {
-    // Written behind, a full buffer is exchanged for another, so its end is taken anew.
-    auto room = static_cast<std::size_t>(buffer_.data() + buffer_.size() - next_);
+    auto room = static_cast<std::size_t>(limit - next_);
     if (room < 2) {
-      if (!makeRoom()) return in - data;
+      if (!writeOut()) return in - data;
       continue;
     }
     // Any room - 1 bytes fit, the last of them a line feed or not.
@@ -211,6 +134,6 @@ std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
   return count;
 }
 
-int TextWriteBuf::sync() { return endWrite() ? 0 : -1; }
+int TextWriteBuf::sync() { return writeOut() ? 0 : -1; }
 
 }  // namespace javapage

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <memory>
 #include <streambuf>
-#include <vector>
 
 #include "platform/raw_bytes.h"
 
@@ -37,39 +36,21 @@ class TextReadBuf : public std::streambuf {
   RawBytes buffer_;
 };
 
-class WriteBehind;
-
 // Writes text: each line feed goes out as a carriage return and a line feed. The translation
 // is made as the bytes are put, into the one buffer that is then written as it stands; the
 // stream's own put area stays empty, so that single bytes come through overflow and are
-// translated too. Each flush makes one write of the bytes put since the one before, and so
-// does a buffer that fills up. After a failed write everything further is discarded and every
-// flush reports the failure.
+// translated too. After a failed write everything further is discarded and every flush
+// reports the failure.
 class TextWriteBuf : public std::streambuf {
  public:
-  // Where the writes are made. A large file is written faster behind: once writeBehindAfter
-  // bytes have been written, a second thread makes the writes, the same ones in the same
-  // order, while the caller goes on putting the next bytes. Only for a file that nobody reads
-  // while it is written: a flush then no longer means that the bytes are out.
-  enum class Writes { atOnce, behindWhenLarge };
-  // Starting the thread and handing it the buffers costs about as much as a page of a few
-  // hundred kilobytes gains: only a page of several megabytes is faster with it.
-  static constexpr std::size_t kWriteBehindAfter = std::size_t{1024} * 1024;
-
-  explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize,
-                        std::size_t writeBehindAfter = kWriteBehindAfter);
+  explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
   ~TextWriteBuf() override;
   TextWriteBuf(const TextWriteBuf&) = delete;
   TextWriteBuf& operator=(const TextWriteBuf&) = delete;
 
   // Starts writing to fd; the buffer does not own it. Clears an earlier failure.
-  void attach(int fd, Writes writes = Writes::atOnce);
-  // Makes every write still buffered or queued and waits for them. False when any write
-  // failed. Written behind, it throws std::bad_alloc when there is no memory left to mark
-  // where the last write ends.
-  bool finish();
-  // True once a write is known to have failed; after finish(), whether any failed.
-  bool failed() const;
+  void attach(int fd);
+  bool failed() const { return failed_; }
 
  protected:
   int_type overflow(int_type c) override;
@@ -77,23 +58,12 @@ class TextWriteBuf : public std::streambuf {
   int sync() override;
 
  private:
-  bool endWrite();
-  bool makeRoom();
-  // Written behind: where the last write marked in buffer_ ends, 0 when none is.
-  std::size_t lastWriteEnd() const { return writeEnds_.empty() ? 0 : writeEnds_.back(); }
-  void startWritingBehind();
+  bool writeOut();
 
   int fd_ = -1;
   bool failed_ = false;
-  bool mayWriteBehind_ = false;
-  std::size_t writeBehindAfter_;
-  std::size_t writtenAtOnce_ = 0;
   RawBytes buffer_;  // one byte over the size asked for: a line feed's CR LF always fits
   char* next_;       // the first free byte of buffer_
-  // Written behind: the bytes of buffer_ that end a write, from its start; the thread has the
-  // buffers filled before.
-  std::vector<std::size_t> writeEnds_;
-  std::unique_ptr<WriteBehind> behind_;
 };
 
 }  // namespace javapage

@@ -1,7 +1,5 @@
 #include "platform/text_file.h"
 
-#include <new>
-
 #include "platform/os.h"
 
 namespace javapage {
@@ -36,19 +34,12 @@ bool TextInputFile::isSameFileAs(const std::string& name) const {
 
 TextOutputFile::TextOutputFile() : std::ostream(nullptr) { rdbuf(&buffer_); }
 
-// A destructor must not throw. Closing a page written behind can meet std::bad_alloc (see
-// TextWriteBuf::finish); a run that ran out of memory has said so already.
-TextOutputFile::~TextOutputFile() {
-  try {
-    close();
-  } catch (const std::bad_alloc&) {
-  }
-}
+TextOutputFile::~TextOutputFile() { close(); }
 
 void TextOutputFile::open(const std::string& name) {
   close();
   fd_ = os::openForWriting(name);
-  buffer_.attach(fd_, TextWriteBuf::Writes::behindWhenLarge);
+  buffer_.attach(fd_);
   if (fd_ < 0) {
     setstate(std::ios::failbit);
   } else {
@@ -58,7 +49,7 @@ void TextOutputFile::open(const std::string& name) {
 
 void TextOutputFile::close() {
   if (fd_ < 0) return;
-  bool written = buffer_.finish();
+  bool written = buffer_.pubsync() == 0 && !buffer_.failed();
   bool closed = os::closeFile(fd_);
   fd_ = -1;
   buffer_.attach(-1);
