@@ -9,12 +9,15 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "convert/document_writer.h"
+#include "convert/page_line.h"
 #include "driver/run.h"
 #include "platform/os.h"
 #include "platform/text_buffer.h"
@@ -402,6 +405,92 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   EXPECT_EQ(failed.err,
             "The .html file could not be written.\nThere was a problem. Closing program.\n");
   EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
+}
+
+// Every write call's bytes, until writesBeforeFailing have been made; then every write fails.
+std::vector<std::string> recordedWrites;
+std::size_t writesBeforeFailing = 0;
+
+long recordWrite(int, const char* data, std::size_t size) {
+  if (recordedWrites.size() == writesBeforeFailing) {
+    errno = EIO;
+    return -1;
+  }
+  recordedWrites.emplace_back(data, size);
+  return static_cast<long>(size);
+}
+
+struct RecordedPage {
+  std::vector<std::string> writes;
+  bool failed = false;
+};
+
+// Writes a frame and lines of many lengths, as the document writer does: a head put through
+// the stream, each line in pieces (some of them longer than the buffer) and then ended and
+// flushed, and a foot through the stream. Through a PageLine, the lines are put in place;
+// otherwise they go through the stream, line feed and all.
+RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
+  recordedWrites.clear();
+  TextWriteBuf buffer(bufferSize);
+  buffer.attach(1);
+  buffer.sputn("<head>\n", 7);
+  std::optional<PageLine> line;
+  if (throughPageLine) line.emplace(buffer);
+  for (int number = 0; number < 300; ++number) {
+    const auto size = static_cast<std::size_t>(number * 37 % 301);
+    const std::string text(size, static_cast<char>('a' + number % 26));
+    const auto piece = static_cast<std::size_t>(number % 5 == 0 ? 1 : number % 5 * 53);  // to 212
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      const std::string_view part = std::string_view(text).substr(at, piece);
+      if (line) {
+        if (part.size() == 1) {
+          line->put(part[0]);
+        } else {
+          line->put(part);
+        }
+      } else {
+        buffer.sputn(part.data(), static_cast<std::streamsize>(part.size()));
+      }
+    }
+    if (line) {
+      line->end();
+    } else {
+      buffer.sputc('\n');
+      buffer.pubsync();
+    }
+  }
+  buffer.sputn("\n<foot>", 7);
+  const bool flushed = buffer.pubsync() == 0;
+  return {recordedWrites, !flushed || buffer.failed()};
+}
+
+// A line put in place makes the very writes of the same bytes put through the stream: CR LF
+// after each line, one write per flush, a full buffer written in pieces, and nothing after a
+// failed write.
+TEST(PageLine, LinesPutInPlaceMakeTheWritesOfLinesPutThroughTheStream) {
+  FaultySystem faults;
+  faults.calls().write = recordWrite;
+  constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+  for (std::size_t failAfter : {std::size_t{0}, std::size_t{3}, std::size_t{150}, kNever}) {
+    for (std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{100}, std::size_t{300}, kTextBufferSize}) {
+      writesBeforeFailing = failAfter;
+      const RecordedPage inPlace = writeLines(bufferSize, true);
+      const RecordedPage throughStream = writeLines(bufferSize, false);
+      const std::string where = "buffer of " + std::to_string(bufferSize) + ", failing after " +
+                                std::to_string(failAfter);
+      EXPECT_EQ(inPlace.writes, throughStream.writes) << where;
+      EXPECT_EQ(inPlace.failed, throughStream.failed) << where;
+      EXPECT_EQ(inPlace.failed, failAfter != kNever) << where;
+      if (failAfter == kNever) {
+        EXPECT_GE(inPlace.writes.size(), 301u) << where << ": a write for every flush at least";
+        std::string page;
+        for (const std::string& write : inPlace.writes) page += write;
+        EXPECT_EQ(page.substr(0, 8), "<head>\r\n") << where;
+        EXPECT_EQ(page.substr(page.size() - 10), "\r\n\r\n<foot>") << where;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -209,9 +209,7 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
     if (highlighter) highlighter->beginLine();
     std::uint64_t column = convertLine(cursor, line, highlighter, plain);
     if (highlighter) highlighter->endLine(line);
-    line.put('\n');
-    line.handOn();
-    out.pubsync();  // the flush itself, without the stream's sentry around it
+    line.end();
     if (column > static_cast<std::uint64_t>(kLongLineLimit)) {
       stats.longLines.push_back(
           {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(column)});

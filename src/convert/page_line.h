@@ -1,8 +1,10 @@
 // The page line being written. The writer and the highlighter put its pieces here with plain
-// inline copies, and the line goes on to the page's stream buffer whole, in one call, when it
-// ends: that call is where the text layer turns its line feed into CR LF, on the way into the
-// buffer that the flush after the line then writes with one write. A line longer than this
-// buffer goes on in pieces as the buffer fills, so memory stays bounded whatever the line.
+// inline copies, and end() ends it with a newline and the flush, which writes the whole line
+// with one write. On a page that is a text file the line is assembled in place, in the file's
+// own buffer, where ending it puts CR LF after it: the bytes are copied once, and nothing scans
+// them again for line feeds. On any other stream the line is assembled here and goes to the
+// stream buffer in one call when it ends. A line longer than the buffer goes on in pieces as
+// the buffer fills, so memory stays bounded whatever the line.
 #pragma once
 
 #include <cstddef>
@@ -11,45 +13,79 @@
 #include <streambuf>
 #include <string_view>
 
+#include "platform/text_buffer.h"
+
 namespace javapage {
 
 class PageLine {
  public:
   static constexpr std::size_t kSize = std::size_t{16} * 1024;
 
+  // Between the construction and each end(), nothing else is put on the page.
   explicit PageLine(std::streambuf& page)
-      : page_(page),
-        bytes_(std::make_unique_for_overwrite<char[]>(kSize)),
-        next_(bytes_.get()),
-        end_(bytes_.get() + kSize) {}
+      : page_(page), inPlace_(dynamic_cast<TextWriteBuf*>(&page)) {
+    if (inPlace_) {
+      setRoom(inPlace_->room());
+    } else {
+      bytes_ = std::make_unique_for_overwrite<char[]>(kSize);
+      setRoom({bytes_.get(), bytes_.get() + kSize});
+    }
+  }
   PageLine(const PageLine&) = delete;
   PageLine& operator=(const PageLine&) = delete;
 
+  // text holds no line feed.
   void put(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(end_ - next_)) {
-      handOn();
-      if (text.size() > kSize) {  // larger than the whole buffer: it goes on as it is
-        page_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-        return;
-      }
+    while (text.size() > static_cast<std::size_t>(end_ - next_)) {  // rarely: the room is full
+      const auto fits = static_cast<std::size_t>(end_ - next_);
+      std::memcpy(next_, text.data(), fits);
+      next_ = end_;
+      text.remove_prefix(fits);
+      makeRoom();
     }
     copyBytes(next_, text.data(), text.size());
     next_ += text.size();
   }
 
   void put(char c) {
-    if (next_ == end_) handOn();
+    if (next_ == end_) makeRoom();
     *next_++ = c;
   }
 
-  // Gives everything put so far to the page's stream buffer.
+  // Ends the line with a newline and flushes the page.
+  void end() {
+    if (inPlace_) {
+      inPlace_->endLine(next_);
+    } else {
+      put('\n');
+      handOn();
+    }
+    page_.pubsync();  // the flush itself, without the stream's sentry around it
+    if (inPlace_) setRoom(inPlace_->room());
+  }
+
+ private:
+  void setRoom(TextWriteBuf::Room room) {
+    next_ = room.next;
+    end_ = room.end;
+  }
+
+  // The room is full: written in place, the file's buffer writes what it holds; otherwise,
+  // everything put so far goes to the stream buffer.
+  void makeRoom() {
+    if (inPlace_) {
+      setRoom(inPlace_->writeFullRoom(next_));
+    } else {
+      handOn();
+    }
+  }
+
   void handOn() {
     char* begin = bytes_.get();
     if (next_ != begin) page_.sputn(begin, static_cast<std::streamsize>(next_ - begin));
     next_ = begin;
   }
 
- private:
   // Most pieces are a few bytes long: a word, a tag, a blank or two. They are copied with a
   // few moves of fixed size, which the compiler makes single loads and stores, rather than
   // through a call that first works out how to copy.
@@ -73,9 +109,10 @@ class PageLine {
   }
 
   std::streambuf& page_;
-  std::unique_ptr<char[]> bytes_;
-  char* next_;
-  char* end_;
+  TextWriteBuf* inPlace_;          // the page's own buffer, when the page is a text file
+  std::unique_ptr<char[]> bytes_;  // otherwise, where the line is assembled
+  char* next_ = nullptr;
+  char* end_ = nullptr;
 };
 
 }  // namespace javapage

@@ -52,6 +52,20 @@ class TextWriteBuf : public std::streambuf {
   void attach(int fd);
   bool failed() const { return failed_; }
 
+  // Lines put in place, for a writer that assembles each line where it is then written: it
+  // fills the free room with the line's bytes, none of them a line feed, and ends the line,
+  // which puts CR LF after them. The writes are those of the same bytes put through the
+  // stream. The free room: from the first free byte to the end of what may be filled.
+  struct Room {
+    char* next;
+    char* end;
+  };
+  Room room() { return {next_, buffer_.data() + buffer_.size() - 1}; }
+  // The room is full up to next: everything buffered is written, and the room starts anew.
+  Room writeFullRoom(char* next);
+  // The line put in place ends before next: CR LF goes after it, to be written at the flush.
+  void endLine(char* next);
+
  protected:
   int_type overflow(int_type c) override;
   std::streamsize xsputn(const char* data, std::streamsize count) override;
