@@ -1,5 +1,6 @@
 #include "convert/syntax_highlighter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -62,6 +63,8 @@ SyntaxHighlighter::SyntaxHighlighter(const KeywordTable& keywords,
     std::size_t slot = static_cast<std::size_t>(hash) & slotMask_;
     while (slotTags_[slot] != 0) slot = (slot + 1) & slotMask_;
     slotTags_[slot] = tagOf(hash);
+    keyLengthsByFirstByte_[static_cast<unsigned char>(word[0])] |=
+        std::uint64_t{1} << std::min(word.size(), kLongLengthBit);
     Keyword& keyword = keywordSlots_[slot];
     keyword.word = word;
     keyword.markup.append("<font color=\"").append(color).append("\">");
@@ -188,7 +191,9 @@ void SyntaxHighlighter::word(LineCursor& cursor, PageLine& page, std::uint64_t& 
 
 // A word in the table is coloured in code; elsewhere every word is plain text.
 void SyntaxHighlighter::putWord(PageLine& page, std::string_view word) {
-  const Keyword* keyword = inCode() && word.size() <= longestKeyword_ ? findKeyword(word) : nullptr;
+  const Keyword* keyword = inCode() && word.size() <= longestKeyword_ && mayBeKeyword(word)
+                               ? findKeyword(word)
+                               : nullptr;
   page.put(keyword ? std::string_view(keyword->markup) : word);
 }
 

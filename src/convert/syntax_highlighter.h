@@ -2,6 +2,8 @@
 // offers it every byte it does not handle itself.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -91,6 +93,12 @@ class SyntaxHighlighter {
   };
   // The table's entry for the word, or null; an exact match, letter case and all.
   const Keyword* findKeyword(std::string_view word) const;
+  // False for a word that no key of its first byte and its length could be: most words of a
+  // source, told apart without a hash.
+  bool mayBeKeyword(std::string_view word) const {
+    const std::size_t lengthBit = std::min<std::size_t>(word.size(), kLongLengthBit);
+    return (keyLengthsByFirstByte_[static_cast<unsigned char>(word[0])] >> lengthBit) & 1u;
+  }
 
   const HighlightSettings& settings_;
   // The table's words by their hash, with open addressing: at most half the slots are used,
@@ -100,6 +108,10 @@ class SyntaxHighlighter {
   std::vector<std::uint32_t> slotTags_;  // per slot: 0 when free, else the tag of its word's hash
   std::size_t slotMask_ = 0;
   std::size_t longestKeyword_ = 0;  // a longer word cannot match, so it is not collected
+  // Per first byte, a bit for each length of the keys that start with it; the last bit stands
+  // for every length from its own on.
+  static constexpr std::size_t kLongLengthBit = 63;
+  std::array<std::uint64_t, 256> keyLengthsByFirstByte_{};
   std::string word_;
   bool inBlockComment_ = false;
   bool inComment_ = false;
