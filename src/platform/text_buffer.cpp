@@ -106,8 +106,8 @@ TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
   return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
 
-// Copies the bytes into the buffer up to each line feed, which becomes CR LF there. A page line
-// comes as one piece whose only line feed is its last byte: one scan, one copy.
+// Copies the bytes into the buffer up to each line feed, which becomes CR LF there: the
+// console's text, and the page's head and foot. The page's lines are put in place.
 std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
   const char* in = data;
   const char* const end = data + count;
