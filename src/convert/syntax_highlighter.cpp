@@ -85,15 +85,6 @@ const SyntaxHighlighter::Keyword* SyntaxHighlighter::findKeyword(std::string_vie
   }
 }
 
-void SyntaxHighlighter::beginLine() {
-  inString_ = false;
-  inComment_ = inBlockComment_;
-}
-
-void SyntaxHighlighter::endLine(PageLine& page) {
-  if (inString_ || (inComment_ && !inBlockComment_)) page.put("</font>");
-}
-
 void SyntaxHighlighter::openFont(PageLine& page, const std::string& color) {
   page.put("<font color=\"");
   page.put(color);

@@ -42,8 +42,12 @@ class SyntaxHighlighter {
   // False inside a string or a comment.
   bool inCode() const { return !inString_ && !inComment_; }
 
-  // Starts a line: a string or line comment never continues from the line before.
-  void beginLine();
+  // Starts a line: a string or line comment never continues from the line before. Inline, as
+  // endLine is: both come with every line.
+  void beginLine() {
+    inString_ = false;
+    inComment_ = inBlockComment_;
+  }
 
   // Writes byte, and whatever it takes from the cursor to complete a mark or a word, to the
   // page, adding one to column for every further byte it consumes. False, with nothing
@@ -74,7 +78,9 @@ class SyntaxHighlighter {
   }
 
   // Closes a string or line comment still open at the line's end.
-  void endLine(PageLine& page);
+  void endLine(PageLine& page) {
+    if (inString_ || (inComment_ && !inBlockComment_)) page.put("</font>");
+  }
 
  private:
   void doubleQuote(PageLine& page);

@@ -136,19 +136,12 @@ std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
 
 int TextWriteBuf::sync() { return writeOut() ? 0 : -1; }
 
-// The rules of xsputn: a full buffer is written, and CR LF goes in only while two bytes are
-// free, so a line makes the same writes however it was put.
+// As in xsputn, a full buffer is written, so that a line makes the same writes however it was
+// put.
 TextWriteBuf::Room TextWriteBuf::writeFullRoom(char* next) {
   next_ = next;
   writeOut();
   return room();
-}
-
-void TextWriteBuf::endLine(char* next) {
-  next_ = next;
-  if (buffer_.data() + buffer_.size() - next_ < 2) writeOut();
-  *next_++ = '\r';
-  *next_++ = '\n';
 }
 
 }  // namespace javapage

@@ -64,7 +64,13 @@ class TextWriteBuf : public std::streambuf {
   // The room is full up to next: everything buffered is written, and the room starts anew.
   Room writeFullRoom(char* next);
   // The line put in place ends before next: CR LF goes after it, to be written at the flush.
-  void endLine(char* next);
+  // As in xsputn, CR LF goes in only while two bytes are free; a fuller buffer is written first.
+  void endLine(char* next) {
+    next_ = next;
+    if (buffer_.data() + buffer_.size() - next_ < 2) writeOut();
+    *next_++ = '\r';
+    *next_++ = '\n';
+  }
 
  protected:
   int_type overflow(int_type c) override;
