@@ -45,14 +45,10 @@ class SourceReader {
 
   // Reads the next block; false when nothing more can be read. A line feed is put after the
   // block's last byte, so that a scan for the line's end needs no check for the block's end.
-  bool refill() {
-    std::streamsize n = source_.sgetn(block_.get(), static_cast<std::streamsize>(blockSize_));
-    char* end = block_.get() + (n > 0 ? n : 0);
-    *end = '\n';
-    next_ = block_.get();
-    end_ = end;
-    return n > 0;
-  }
+  // The block is what the stream has at hand, up to its size, and the wait is only for a
+  // first byte: a source that comes slowly, through a pipe, is converted as its lines come.
+  // Out of line: it comes once a block, and the scans it sits beside stay small.
+  bool refill();
 
   std::streambuf& source_;
   std::size_t blockSize_;
