@@ -120,8 +120,7 @@ TEST(Streaming, EachLineReachesAPipedPageBeforeTheNextComes) {
   std::string received;
   for (std::size_t number = 1; number <= lines.size(); ++number) {
     const std::string& line = lines[number - 1];
-    ASSERT_EQ(::write(run.sourcePipe, line.data(), line.size()),
-              static_cast<ssize_t>(line.size()));
+    ASSERT_EQ(::write(run.sourcePipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     ASSERT_TRUE(readLines(run.pagePipe, received, kHeadLineEnds + number))
         << "the page did not get line " << number << " before line " << number + 1 << " came";
     EXPECT_EQ(lineEnds(received), kHeadLineEnds + number) << "no more than line " << number;
