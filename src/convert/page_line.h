@@ -52,16 +52,18 @@ class PageLine {
     *next_++ = c;
   }
 
-  // Ends the line with a newline and flushes the page.
+  // Ends the line with a newline and flushes the page: pubsync, the flush itself, without the
+  // stream's sentry around it.
   void end() {
     if (inPlace_) {
       inPlace_->endLine(next_);
+      page_.pubsync();
+      setRoom(inPlace_->room());
     } else {
       put('\n');
       handOn();
+      page_.pubsync();
     }
-    page_.pubsync();  // the flush itself, without the stream's sentry around it
-    if (inPlace_) setRoom(inPlace_->room());
   }
 
  private:

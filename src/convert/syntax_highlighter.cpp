@@ -182,9 +182,7 @@ void SyntaxHighlighter::word(LineCursor& cursor, PageLine& page, std::uint64_t& 
 
 // A word in the table is coloured in code; elsewhere every word is plain text.
 void SyntaxHighlighter::putWord(PageLine& page, std::string_view word) {
-  const Keyword* keyword = inCode() && word.size() <= longestKeyword_ && mayBeKeyword(word)
-                               ? findKeyword(word)
-                               : nullptr;
+  const Keyword* keyword = inCode() && mayBeKeyword(word) ? findKeyword(word) : nullptr;
   page.put(keyword ? std::string_view(keyword->markup) : word);
 }
 

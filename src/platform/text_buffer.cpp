@@ -126,8 +126,7 @@ std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
     next_ += plain;
     in += plain;
     if (lf) {
-      *next_++ = '\r';
-      *next_++ = '\n';
+      endLine(next_);  // the two bytes it needs are free
       ++in;
     }
   }

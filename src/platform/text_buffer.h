@@ -63,8 +63,8 @@ class TextWriteBuf : public std::streambuf {
   Room room() { return {next_, buffer_.data() + buffer_.size() - 1}; }
   // The room is full up to next: everything buffered is written, and the room starts anew.
   Room writeFullRoom(char* next);
-  // The line put in place ends before next: CR LF goes after it, to be written at the flush.
-  // As in xsputn, CR LF goes in only while two bytes are free; a fuller buffer is written first.
+  // The line ends before next: CR LF goes after it, to be written at the flush. It goes in
+  // only while two bytes are free; a fuller buffer is written first.
   void endLine(char* next) {
     next_ = next;
     if (buffer_.data() + buffer_.size() - next_ < 2) writeOut();
