@@ -15,8 +15,16 @@ require_packages() {
     exit 1
   fi
   echo "Installing ${missing[*]}" >&2
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  apt_get update -qq >/dev/null
+  apt_get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# apt-get, waiting for another apt-get instead of failing on its locks: the package lists'
+# lock is taken without waiting, so the project's own scripts take turns through flock, and
+# DPkg::Lock::Timeout waits for dpkg's lock held by anything else.
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive flock /var/lock/javapage-apt.lock \
+    apt-get -o DPkg::Lock::Timeout=900 "$@"
 }
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
@@ -39,7 +47,7 @@ first_package() {
   for pass in known updated; do
     if [ "$pass" = updated ]; then
       [ "$(id -u)" -eq 0 ] || break
-      DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null 2>&1 || break
+      apt_get update -qq >/dev/null 2>&1 || break
     fi
     for package in "$@"; do
       if apt-cache show --no-all-versions "$package" 2>/dev/null | grep -q '^Version:'; then

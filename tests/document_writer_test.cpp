@@ -1,6 +1,8 @@
 // The page's frame, line numbers, tab stops, escaping and statistics, without colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "page_fixture.h"
 
 namespace javapage {
@@ -69,56 +71,114 @@ TEST(DocumentWriter, EscapesReservedCharactersAndPassesOtherBytes) {
   }
 }
 
-// 0xB4 is the acute accent of Latin-1, and also a continuation byte of many UTF-8 characters
-// (ô C3 B4, д D0 B4, 年 E5 B9 B4): there it stays a byte, so that the character stays whole.
-TEST(DocumentWriter, AcuteAccentEscapedOnlyOutsideAUTF8Character) {
+// A well-formed UTF-8 character (no overlong form, no surrogate, nothing above U+10FFFF) from
+// U+00A0 up becomes a character reference, so that every browser shows it whatever character set
+// it guesses. U+0080 to U+009F have no reference of their own and stay as their bytes. Any other
+// byte from 0x80 up stays as it is, but 0xB4, Latin-1's acute accent, which is "&acute;".
+// Columns count bytes.
+TEST(DocumentWriter, UTF8CharactersBecomeReferencesAndOtherHighBytesStay) {
   struct Case {
     const char* what;
     std::string line;
     std::string shown;
   };
   const Case cases[] = {
-      {.what = "first of one", .line = "\xC3\xB4", .shown = "\xC3\xB4"},
-      {.what = "first of two", .line = "\xE0\xB4\x80", .shown = "\xE0\xB4\x80"},
-      {.what = "second of two", .line = "\xE5\xB9\xB4", .shown = "\xE5\xB9\xB4"},
-      {.what = "first of three", .line = "\xF0\xB4\x80\x80", .shown = "\xF0\xB4\x80\x80"},
-      {.what = "second of three", .line = "\xF0\x9F\xB4\x80", .shown = "\xF0\x9F\xB4\x80"},
-      {.what = "third of three", .line = "\xF0\x9F\x80\xB4", .shown = "\xF0\x9F\x80\xB4"},
-      {.what = "bounds of the leads",
-       .line = "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4",
-       .shown = "\xC2\xB4\xDF\xB4\xEF\xB4\xB4\xF4\xB4\xB4\xB4"},
-      {.what = "in a run of text",
-       .line = "a d\xD0\xB4"
-               "b \xC3\xB4!",
-       .shown = "a d\xD0\xB4"
-                "b \xC3\xB4!"},
-      {.what = "a lead after a lead", .line = "\xC3\xC3\xB4", .shown = "\xC3\xC3\xB4"},
-      {.what = "alone", .line = "\xB4", .shown = "&acute;"},
-      {.what = "after ASCII", .line = "a\xB4", .shown = "a&acute;"},
-      {.what = "after a complete character", .line = "\xC3\xA9\xB4", .shown = "\xC3\xA9&acute;"},
-      {.what = "one too many", .line = "\xE5\xB9\xB4\xB4", .shown = "\xE5\xB9\xB4&acute;"},
-      {.what = "after a byte that is no lead",
+      {.what = "e acute", .line = "caf\xC3\xA9", .shown = "caf&#xE9;"},
+      {.what = "nian", .line = "2024\xE5\xB9\xB4", .shown = "2024&#x5E74;"},
+      {.what = "emoji", .line = "\xF0\x9F\x98\x80!", .shown = "&#x1F600;!"},
+      {.what = "byte-order mark", .line = "\xEF\xBB\xBFint", .shown = "&#xFEFF;int"},
+      {.what = "U+0080 stays", .line = "\xC2\x80", .shown = "\xC2\x80"},
+      {.what = "U+009F stays", .line = "\xC2\x9F", .shown = "\xC2\x9F"},
+      {.what = "U+00A0", .line = "\xC2\xA0", .shown = "&#xA0;"},
+      {.what = "U+07FF", .line = "\xDF\xBF", .shown = "&#x7FF;"},
+      {.what = "U+0800", .line = "\xE0\xA0\x80", .shown = "&#x800;"},
+      {.what = "U+D7FF", .line = "\xED\x9F\xBF", .shown = "&#xD7FF;"},
+      {.what = "U+E000", .line = "\xEE\x80\x80", .shown = "&#xE000;"},
+      {.what = "U+FFFF", .line = "\xEF\xBF\xBF", .shown = "&#xFFFF;"},
+      {.what = "U+10000", .line = "\xF0\x90\x80\x80", .shown = "&#x10000;"},
+      {.what = "U+10FFFF", .line = "\xF4\x8F\xBF\xBF", .shown = "&#x10FFFF;"},
+      {.what = "overlong of two", .line = "\xC0\x80\xC1\xBF", .shown = "\xC0\x80\xC1\xBF"},
+      {.what = "overlong of three",
+       .line = "\xE0\x80\x80\xE0\x9F\xBF",
+       .shown = "\xE0\x80\x80\xE0\x9F\xBF"},
+      {.what = "overlong of four",
+       .line = "\xF0\x80\x80\x80\xF0\x8F\xBF\xBF",
+       .shown = "\xF0\x80\x80\x80\xF0\x8F\xBF\xBF"},
+      {.what = "surrogates",
+       .line = "\xED\xA0\x80\xED\xBF\xBF",
+       .shown = "\xED\xA0\x80\xED\xBF\xBF"},
+      {.what = "above U+10FFFF",
+       .line = "\xF4\x90\x80\x80\xF5\x80\x80\x80",
+       .shown = "\xF4\x90\x80\x80\xF5\x80\x80\x80"},
+      {.what = "lead at the line end", .line = "a\xC3", .shown = "a\xC3"},
+      {.what = "two of three at the line end", .line = "a\xE5\xB9", .shown = "a\xE5\xB9"},
+      {.what = "three of four at the line end", .line = "\xF0\x9F\x98", .shown = "\xF0\x9F\x98"},
+      {.what = "lead before a tab", .line = "\xC3\tx", .shown = "\xC3   x"},
+      {.what = "two of three before a tab", .line = "\xE5\xB9\tx", .shown = "\xE5\xB9  x"},
+      {.what = "lead before ASCII",
+       .line = "\xC3"
+               "a",
+       .shown = "\xC3"
+                "a"},
+      {.what = "lead before a lead", .line = "\xC3\xC3\xA9", .shown = "\xC3&#xE9;"},
+      {.what = "lead before an escaped mark", .line = "\xC3&", .shown = "\xC3&amp;"},
+      {.what = "acute accent after a lead", .line = "\xE5\xB4\x41", .shown = "\xE5&acute;A"},
+      {.what = "acute accent inside a character",
+       .line = "h\xC3\xB4tel \xD0\xB4",
+       .shown = "h&#xF4;tel &#x434;"},
+      {.what = "acute accent alone", .line = "\xB4", .shown = "&acute;"},
+      {.what = "acute accent after a character", .line = "\xC3\xA9\xB4", .shown = "&#xE9;&acute;"},
+      {.what = "acute accent one too many", .line = "\xE5\xB9\xB4\xB4", .shown = "&#x5E74;&acute;"},
+      {.what = "acute accent where the lead allows less",
+       .line = "\xED\xB4\x80",
+       .shown = "\xED&acute;\x80"},
+      {.what = "acute accent after a byte that is no lead",
        .line = "\x80\xB4 \xC0\xB4 \xC1\xB4 \xF5\xB4 \xFF\xB4",
        .shown = "\x80&acute; \xC0&acute; \xC1&acute; \xF5&acute; \xFF&acute;"},
-      {.what = "after a lead and ASCII",
-       .line = "\xC3"
-               "a\xB4",
-       .shown = "\xC3"
-                "a&acute;"},
-      {.what = "after a lead and an escaped mark",
-       .line = "\xC3&\xB4",
-       .shown = "\xC3&amp;&acute;"},
-      {.what = "after a lead and a tab", .line = "\xC3\t\xB4", .shown = "\xC3   &acute;"},
-      {.what = "at a line start after a lead", .line = "\xC3\n\xB4", .shown = "\xC3\n&acute;"},
-      {.what = "after a lead and a CR", .line = "\xC3\r\xB4", .shown = "\xC3\r&acute;"},
+      {.what = "windows-1252 text",
+       .line = "\x93\x80 caf\xE9\x94",
+       .shown = "\x93\x80 caf\xE9\x94"},
+      {.what = "windows-1252 that reads as UTF-8", .line = "\xC3\xA9", .shown = "&#xE9;"},
+      {.what = "a character at a line start after a lead",
+       .line = "\xC3\n\xC3\xA9",
+       .shown = "\xC3\n&#xE9;"},
+      {.what = "a lead before a CR", .line = "\xC3\r\xB4", .shown = "\xC3\r&acute;"},
   };
   for (const Case& c : cases) {
     auto result = convert(c.line);
     EXPECT_EQ(result.body, c.shown) << c.what;
+    if (c.line.find('\t') == std::string::npos) {
+      EXPECT_EQ(result.stats.characterCount,
+                static_cast<std::uint64_t>(std::count_if(c.line.begin(), c.line.end(),
+                                                         [](char byte) { return byte != '\n'; })))
+          << c.what << ": a column per byte";
+    }
     for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
-      EXPECT_EQ(convert(c.line, {}, nullptr, "Page.html", blockSize).body, c.shown)
+      auto split = convert(c.line, {}, nullptr, "Page.html", blockSize);
+      EXPECT_EQ(split.body, c.shown) << c.what << ", blocks of " << blockSize;
+      EXPECT_EQ(split.stats.characterCount, result.stats.characterCount)
           << c.what << ", blocks of " << blockSize;
     }
+  }
+}
+
+// The title takes the page's name: its UTF-8 characters as references, every other byte as it
+// stands, unescaped (no "&acute;" there).
+TEST(DocumentWriter, TitleWritesUTF8CharactersAsReferences) {
+  struct Case {
+    std::string name;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"R\xC3\xA9sum\xC3\xA9 \xCE\xA3\xE4\xB8\xAD\xF0\x9F\x98\x80.html",
+       "R&#xE9;sum&#xE9; &#x3A3;&#x4E2D;&#x1F600;.html"},
+      {"a\xB4\xC2\x85\xE5\xB4&<.html", "a\xB4\xC2\x85\xE5\xB4&<.html"},
+      {"\xEF\xBB\xBF\xC3", "&#xFEFF;\xC3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(convert("", {}, nullptr, c.name).page.find("<title>" + c.title + "</title>"),
+              std::string::npos)
+        << c.title;
   }
 }
 

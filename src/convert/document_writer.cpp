@@ -6,13 +6,15 @@
 
 #include "convert/line_cursor.h"
 #include "convert/page_line.h"
+#include "convert/page_markup.h"
+#include "convert/utf8.h"
 
 namespace javapage {
 
 namespace {
 
-// The acute accent of Latin-1 and Windows-1252, written as an entity so that it shows as ´
-// whatever character set the browser takes the page to be in.
+// The acute accent of Latin-1 and Windows-1252. Outside a UTF-8 character it is written as an
+// entity, so that it shows as ´ whatever character set the browser takes the page to be in.
 constexpr unsigned char kAcuteAccent = 0xB4;
 constexpr std::uint64_t kTabStop = 4;
 constexpr std::size_t kLineNumberWidth = 4;
@@ -53,42 +55,9 @@ class LineNumberPrefix {
   std::size_t digitsEnd_;
 };
 
-// How many continuation bytes (0x80 to 0xBF) a UTF-8 lead byte announces; 0 for any other.
-constexpr int announcedContinuations(unsigned char byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) return 1;
-  if (byte >= 0xE0 && byte <= 0xEF) return 2;
-  if (byte >= 0xF0 && byte <= 0xF4) return 3;
-  return 0;
-}
-
-constexpr bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
-
-// The continuation bytes a UTF-8 character begun on this line may still take, after byte.
-constexpr int continuationsAfter(int pending, unsigned char byte) {
-  if (byte < 0x80) return 0;  // the common case: ASCII ends any character
-  if (isContinuation(byte)) return pending > 0 ? pending - 1 : 0;
-  return announcedContinuations(byte);
-}
-
-// The same after the bytes of run. Only the run's last four bytes can matter: a character has at
-// most three continuation bytes after its lead.
-int continuationsAfter(int pending, std::string_view run) {
-  if (run.empty()) return pending;
-  if (static_cast<unsigned char>(run.back()) < 0x80) return 0;
-  std::size_t continuations = 0;
-  for (auto it = run.rbegin(); it != run.rend(); ++it) {
-    auto byte = static_cast<unsigned char>(*it);
-    if (!isContinuation(byte)) {
-      return std::max(0, announcedContinuations(byte) - static_cast<int>(continuations));
-    }
-    if (++continuations > 3) return 0;
-  }
-  return std::max(0, pending - static_cast<int>(continuations));
-}
-
 // The bytes the writer translates itself, before the highlighter sees any byte.
 constexpr ByteSet kTranslated = byteSetOf([](unsigned char byte) {
-  return byte == '\t' || byte == '&' || byte == '<' || byte == '>' || byte == kAcuteAccent;
+  return byte == '\t' || byte == '&' || byte == '<' || byte == '>' || byte >= 0x80;
 });
 
 // The bytes that go to the page as they are, in code and in a string or comment: every byte
@@ -112,32 +81,71 @@ PlainBytes plainBytes(const SyntaxHighlighter* highlighter) {
           })};
 }
 
+// A byte that is not part of a well-formed UTF-8 character: written as it is, but for the acute
+// accent.
+void putLoneByte(PageLine& page, unsigned char byte) {
+  if (byte == kAcuteAccent) {
+    page.put("&acute;");
+  } else {
+    page.put(static_cast<char>(byte));
+  }
+}
+
+// Writes the byte from 0x80 up that the line has reached, and the rest of the UTF-8 character
+// it starts, and returns how many bytes it took. A well-formed character becomes a character
+// reference, or stays as its bytes where it has none. Any other byte goes out on its own. The
+// first byte that breaks a character off is given back: it is no continuation of the lead,
+// so it may start anything.
+std::uint64_t putNonAscii(unsigned char lead, LineCursor& cursor, PageLine& page) {
+  const int size = utf8::sizeFor(lead);
+  unsigned char bytes[4] = {lead};
+  int taken = 1;
+  while (taken < size) {
+    const int c = cursor.take();
+    if (c == LineCursor::kEndOfLine) break;
+    const auto byte = static_cast<unsigned char>(c);
+    if (taken == 1 ? !utf8::fitsAfterLead(lead, byte) : !utf8::isContinuation(byte)) {
+      cursor.giveBack();
+      break;
+    }
+    bytes[taken++] = byte;
+  }
+  if (size > 0 && taken == size) {
+    const char32_t codePoint = utf8::decode(bytes, size);
+    if (writtenAsReference(codePoint)) {
+      char reference[kLongestCharacterReference];
+      page.put(std::string_view(
+          reference,
+          static_cast<std::size_t>(characterReference(codePoint, reference) - reference)));
+    } else {
+      page.put(
+          std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+    }
+    return static_cast<std::uint64_t>(size);
+  }
+  for (int i = 0; i < taken; ++i) putLoneByte(page, bytes[i]);
+  return static_cast<std::uint64_t>(taken);
+}
+
 // Writes one source line and returns its width in columns. Runs of plain bytes, which neither
 // this table nor the highlighter changes, are copied at once; in a string or comment, where
 // the highlighter leaves words alone, the runs take in the words.
 std::uint64_t convertLine(LineCursor& cursor, PageLine& page, SyntaxHighlighter* highlighter,
                           const PlainBytes& plain) {
   std::uint64_t column = 0;
-  int pendingContinuations = 0;  // of a UTF-8 character begun on this line
   for (;;) {
     bool inText = highlighter && !highlighter->inCode();
     std::string_view run = cursor.takeWhile(inText ? plain.inText : plain.inCode);
     if (!run.empty()) {
       page.put(run);
       column += run.size();
-      pendingContinuations = continuationsAfter(pendingContinuations, run);
     }
     int c = cursor.take();
     if (c == LineCursor::kEndOfLine) break;
     auto byte = static_cast<unsigned char>(c);
     if (!kTranslated[byte]) {
       ++column;
-      // Everything the highlighter takes is ASCII, and so ends any character.
-      if (highlighter && highlighter->handleByte(byte, cursor, page, column)) {
-        pendingContinuations = 0;
-        continue;
-      }
-      pendingContinuations = continuationsAfter(pendingContinuations, byte);
+      if (highlighter && highlighter->handleByte(byte, cursor, page, column)) continue;
       if (byte == '"') {
         page.put("&quot;");
       } else {
@@ -145,15 +153,6 @@ std::uint64_t convertLine(LineCursor& cursor, PageLine& page, SyntaxHighlighter*
       }
       continue;
     }
-    if (byte == kAcuteAccent && pendingContinuations > 0) {
-      // Inside a UTF-8 character (as in ô, C3 B4) the byte is part of the character: an
-      // entity there would split it.
-      page.put(static_cast<char>(byte));
-      --pendingContinuations;
-      ++column;
-      continue;
-    }
-    pendingContinuations = 0;  // a tab, an ASCII mark or a lone acute accent ends a character
     switch (byte) {
       case '\t': {
         std::uint64_t blanks = kTabStop - column % kTabStop;
@@ -170,13 +169,34 @@ std::uint64_t convertLine(LineCursor& cursor, PageLine& page, SyntaxHighlighter*
       case '>':
         page.put("&gt;");
         break;
-      default:  // kAcuteAccent outside a UTF-8 character: the acute accent of Latin-1
-        page.put("&acute;");
-        break;
+      default:  // from 0x80 up
+        column += putNonAscii(byte, cursor, page);
+        continue;
     }
     ++column;
   }
   return column;
+}
+
+// The page's name, as the title shows it: a well-formed UTF-8 character becomes a character
+// reference, as on the page, and every other byte stays as it is.
+void putTitle(std::streambuf& page, std::string_view name) {
+  while (!name.empty()) {
+    const int size = utf8::sizeAt(name);
+    const char32_t codePoint =
+        size > 0 ? utf8::decode(reinterpret_cast<const unsigned char*>(name.data()), size) : 0;
+    if (size == 0 || !writtenAsReference(codePoint)) {
+      const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 1;
+      put(page, name.substr(0, bytes));
+      name.remove_prefix(bytes);
+      continue;
+    }
+    char reference[kLongestCharacterReference];
+    put(page, std::string_view(
+                  reference,
+                  static_cast<std::size_t>(characterReference(codePoint, reference) - reference)));
+    name.remove_prefix(static_cast<std::size_t>(size));
+  }
 }
 
 }  // namespace
@@ -187,7 +207,7 @@ void writePage(std::istream& source, std::ostream& page, const std::string& page
   std::streambuf& in = *source.rdbuf();
   std::streambuf& out = *page.rdbuf();
   put(out, "<html>\n<head>\n<title>");
-  put(out, pageName);
+  putTitle(out, pageName);
   put(out, "</title>\n</head>\n<body bgcolor = \"");
   put(out, settings.backgroundColor);
   put(out, "\" text = \"");

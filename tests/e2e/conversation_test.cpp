@@ -191,14 +191,21 @@ INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
        .out = completed("A.html", "A.java", {.lineCount = 2, .characterCount = 13}),
        .written = {{"A.html", page("A.html", "a&amp;b&lt;c&gt;d&acute;\x80\xFF\n"
                                              "<font color=\"maroon\">&quot;q&quot;</font>")}}},
-  Case{.name = "UTF8CharactersStayWholeLatin1AccentIsEscaped",
+  Case{.name = "UTF8CharactersAreReferencesLatin1AccentIsEscaped",
        .setup = {.args = {"A.java"},
-                 .files = {{"A.java", "s = \"2024\xE5\xB9\xB4\"; // h\xC3\xB4tel\n\xB4 x\xB4\n"}}},
-       .out = completed("A.html", "A.java", {.lineCount = 2, .characterCount = 28}),
+                 .files = {{"A.java", "s = \"2024\xE5\xB9\xB4\"; // h\xC3\xB4tel\n\xB4 x\xB4"
+                                      " \xE5\xB4\x42 \xEF\xBB\xBF\xC2\x85\n"}}},
+       .out = completed("A.html", "A.java", {.lineCount = 2, .characterCount = 38}),
        .written = {{"A.html", page("A.html",
-                                   "s = <font color=\"maroon\">&quot;2024\xE5\xB9\xB4&quot;</font>"
-                                   "; <font color=\"green\">// h\xC3\xB4tel</font>\n"
-                                   "&acute; x&acute;")}}},
+                                   "s = <font color=\"maroon\">&quot;2024&#x5E74;&quot;</font>"
+                                   "; <font color=\"green\">// h&#xF4;tel</font>\n"
+                                   "&acute; x&acute; \xE5&acute;B &#xFEFF;\xC2\x85")}}},
+  Case{.name = "TitleWritesUTF8CharactersAsReferences",
+       .setup = {.args = {"A.java", "R\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD.html"}, .files = {{"A.java", "x\n"}}},
+       .out = completed("R\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD.html", "A.java",
+                        {.lineCount = 1, .characterCount = 1}),
+       .written = {{"R\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD.html", page("R&#xE9;sum&#xE9;&#x4E2D;.html", "x")}},
+       .linuxOnly = "a name outside the ANSI code page needs the wide command line"},
   Case{.name = "TitleIsNotEscaped",
        .setup = {.args = {"A.java", "a&b.html"}, .files = {{"A.java", "x\n"}}},
        .out = completed("a&b.html", "A.java", {.lineCount = 1, .characterCount = 1}),

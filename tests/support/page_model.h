@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,33 +82,64 @@ inline std::string numberPrefix(std::uint64_t number, const Frame& frame) {
   return prefix + digits + ": </font>";
 }
 
+// The well-formed UTF-8 character at the start of bytes, by its bit patterns: a lead 110xxxxx,
+// 1110xxxx or 11110xxx, as many bytes 10xxxxxx as it announces, and a code point that needs
+// that many bytes, is no surrogate and lies below U+110000. Its size, or 0 for none.
+inline std::size_t utf8CharacterAt(std::string_view bytes, std::uint32_t& codePoint) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.empty()) return 0;
+  std::size_t size = 0;
+  std::uint32_t smallest = 0;
+  if ((byte(0) & 0xE0) == 0xC0) {
+    size = 2, smallest = 0x80, codePoint = byte(0) & 0x1Fu;
+  } else if ((byte(0) & 0xF0) == 0xE0) {
+    size = 3, smallest = 0x800, codePoint = byte(0) & 0x0Fu;
+  } else if ((byte(0) & 0xF8) == 0xF0) {
+    size = 4, smallest = 0x10000, codePoint = byte(0) & 0x07u;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < size) return 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    codePoint = codePoint << 6 | (byte(i) & 0x3Fu);
+  }
+  if (codePoint < smallest || (codePoint >= 0xD800 && codePoint <= 0xDFFF) ||
+      codePoint > 0x10FFFF) {
+    return 0;
+  }
+  return size;
+}
+
+// "&#x" and the code point in upper-case hexadecimal, for U+00A0 and up; the bytes themselves
+// below.
+inline std::string characterAsShown(std::string_view bytes, std::uint32_t codePoint) {
+  if (codePoint < 0xA0) return std::string(bytes);
+  char reference[16];
+  std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(codePoint));
+  return reference;
+}
+
 // The bytes of one line as the page shows them without colour: tabs expanded, the reserved
-// characters escaped, and 0xB4 escaped unless it continues a UTF-8 character.
+// characters escaped, a UTF-8 character as its reference, and 0xB4 outside one as "&acute;".
 class PlainText {
  public:
-  void add(char c, std::string& shown) {
-    auto byte = static_cast<unsigned char>(c);
+  // Shows the character at the start of rest, and returns how many bytes it takes.
+  std::size_t add(std::string_view rest, std::string& shown) {
+    char c = rest[0];
     if (c == '\t') {
       std::uint64_t blanks = 4 - column_ % 4;
       shown.append(blanks, ' ');
       column_ += blanks;
-      owed_ = 0;
-      return;
+      return 1;
+    }
+    std::uint32_t codePoint = 0;
+    if (std::size_t size = utf8CharacterAt(rest, codePoint)) {
+      shown += characterAsShown(rest.substr(0, size), codePoint);
+      column_ += size;
+      return size;
     }
     ++column_;
-    bool continues = byte >= 0x80 && byte <= 0xBF && owed_ > 0;
-    if (continues) {
-      --owed_;
-    } else {
-      owed_ = byte >= 0xF0 && byte <= 0xF4   ? 3
-              : byte >= 0xE0 && byte <= 0xEF ? 2
-              : byte >= 0xC2 && byte <= 0xDF ? 1
-                                             : 0;
-    }
-    if (continues && byte == 0xB4) {
-      shown += c;
-      return;
-    }
     switch (c) {
       case '&':
         shown += "&amp;";
@@ -127,17 +159,14 @@ class PlainText {
       default:
         shown += c;
     }
+    return 1;
   }
 
-  // ASCII bytes written by someone else: a column each, and the end of any character.
-  void skipAscii(std::size_t count) {
-    column_ += count;
-    owed_ = 0;
-  }
+  // ASCII bytes written by someone else: a column each.
+  void skipAscii(std::size_t count) { column_ += count; }
 
  private:
   std::uint64_t column_ = 0;
-  int owed_ = 0;  // continuation bytes the last UTF-8 lead byte still announces
 };
 
 // One source line as the page shows it without colour, without its LF.
@@ -145,7 +174,7 @@ inline std::string plainLine(std::string_view line, std::uint64_t number, const 
   std::string shown;
   if (frame.lineNumbers && !line.empty()) shown += numberPrefix(number, frame);
   PlainText plain;
-  for (char c : line) plain.add(c, shown);
+  for (std::size_t i = 0; i < line.size();) i += plain.add(line.substr(i), shown);
   return shown;
 }
 
@@ -262,7 +291,7 @@ std::string colouredPage(std::string_view text, const Frame& frame, const Colour
         }
         i = end - 1;
       } else {
-        plain.add(c, page);
+        i += plain.add(line.substr(i), page) - 1;
         continue;
       }
       plain.skipAscii(i + 1 - start);
