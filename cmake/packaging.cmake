@@ -49,12 +49,15 @@ else()
   configure_file(${JAVAPAGE_PACKAGING}/debian/changelog.in ${JAVAPAGE_GENERATED}/changelog @ONLY)
   install(TARGETS javapage RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${JAVAPAGE_GENERATED}/javapage.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md examples/complete/keyWords.txt packaging/debian/copyright
-                ${JAVAPAGE_GENERATED}/changelog
+  install(FILES README.md packaging/debian/copyright ${JAVAPAGE_GENERATED}/changelog
           DESTINATION ${doc})
   # The README shows this picture by its path in the repository.
   install(FILES docs/example-page.png DESTINATION ${doc}/docs)
-  install(FILES examples/Shapes.java examples/keyWords.txt DESTINATION ${doc}/examples)
+  install(FILES examples/Shapes.java examples/Wide.java examples/keyWords.txt
+          DESTINATION ${doc}/examples)
+  # The complete keyword file is what a user copies to run the program, so it stays out of
+  # /usr/share/doc, which minimal systems leave out (dpkg --path-exclude).
+  install(FILES examples/complete/keyWords.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -82,7 +85,11 @@ else()
   string(STRIP "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
   # Debian policy: manual pages and the changelog compressed, with no time stamp in the gzip
   # header. The install tree of `cmake --install` keeps them plain.
-  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress-debian-docs.cmake)
+  # lintian takes any .txt for documentation; its override, which says why keyWords.txt is
+  # not, belongs to the package only, not to a `cmake --install` tree.
+  set(CPACK_JAVAPAGE_LINTIAN_OVERRIDES ${JAVAPAGE_PACKAGING}/debian/lintian-overrides)
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress-debian-docs.cmake
+                              ${PROJECT_SOURCE_DIR}/cmake/add-lintian-overrides.cmake)
 endif()
 
 include(CPack)

@@ -10,5 +10,7 @@ cmake --preset program >/dev/null
 cmake --build --preset program -j"$(nproc)" >/dev/null
 cd examples
 ../build/program/javapage Shapes.java
-echo
+# The pause prompt ends without a line end. At a terminal the Enter typed ends its line;
+# input from elsewhere (a pipe, /dev/null) echoes nothing, so end the line here.
+[ -t 0 ] || echo
 echo "Open $(pwd)/Shapes.html in a browser."

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Builds both packages and tries each as a user would:
-#   build/program/package/javapage_VERSION_amd64.deb   (preset program, cpack DEB)
-#   build/windows/package/javapage-VERSION-win32.zip   (preset windows, cpack ZIP)
-# Checks the manual page for warnings and the .deb with lintian; installs the .deb with dpkg,
-# runs javapage from PATH in a fresh directory, compares its page with the build tree's,
-# reads `man javapage` and removes the package again; unpacks the zip into a fresh directory
-# and converts its example there under wine, with its own keyWords.txt.
+# Builds the packages and tries each as a user would:
+#   bash scripts/package.sh deb   build/program/package/javapage_VERSION_amd64.deb
+#                                 (preset program, cpack DEB)
+#   bash scripts/package.sh zip   build/windows/package/javapage-VERSION-win32.zip
+#                                 (preset windows, cpack ZIP)
+#   bash scripts/package.sh       both
+# deb: checks the manual page for warnings and the package with lintian; checks what
+# `cmake --install` puts into a fresh prefix, runs the README's recipes with it and removes it
+# as the README says; installs the package with dpkg, runs javapage from PATH in a fresh
+# directory, compares its page with the build tree's, runs the README's recipes, reads
+# `man javapage` and removes the package again; then installs it once more without
+# /usr/share/doc, as minimal systems do, and converts the example with the installed
+# keyWords.txt. zip: unpacks it into a fresh directory, converts its example there under wine
+# with its own keyWords.txt, and runs the README's cmd recipes there.
 #
-# Installs what is missing when run as root. Installing the .deb needs root; without it that
-# part is skipped, and said so. Exits non-zero on any failure.
+# Installs what is missing when run as root; the .deb alone needs nothing of wine or mingw.
+# Installing the .deb needs root; without it that part is skipped, and said so. Exits non-zero
+# on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/require.sh
@@ -19,19 +27,34 @@ fail() {
   exit 1
 }
 
+build_deb=true
+build_zip=true
+case ${1:-} in
+  deb) build_zip=false ;;
+  zip) build_deb=false ;;
+  '') ;;
+  *) fail "usage: bash scripts/package.sh [deb|zip]" ;;
+esac
+
 root=false
 [ "$(id -u)" -eq 0 ] && root=true
 
-# wine32 is an i386 package: dpkg must know that architecture before apt can install it.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $root || fail "wine32 needs the i386 architecture: sudo dpkg --add-architecture i386 && sudo apt-get update"
-  dpkg --add-architecture i386
+# Both parts compare their pages with those of the Linux build.
+require_packages cmake make g++
+if $build_deb; then
+  # dpkg-dev and file: cpack's dependency list (dpkg-shlibdeps). groff-base, man-db and
+  # bsdextrautils (col): the manual page. runuser (util-linux) is always there.
+  require_packages dpkg-dev file lintian groff-base man-db bsdextrautils
 fi
-# dpkg-dev and file: cpack's dependency list (dpkg-shlibdeps). groff-base, man-db and
-# bsdextrautils (col): the manual page. binutils-mingw-w64-i686, with g++-mingw-w64-i686:
-# windres reads the version resource back. runuser (util-linux) is always there.
-require_packages cmake make g++ dpkg-dev file lintian groff-base man-db bsdextrautils \
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 unzip
+if $build_zip; then
+  # wine32 is an i386 package: dpkg must know that architecture before apt can install it.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $root || fail "wine32 needs the i386 architecture: sudo dpkg --add-architecture i386 && sudo apt-get update"
+    dpkg --add-architecture i386
+  fi
+  # binutils-mingw-w64-i686, with g++-mingw-w64-i686: windres reads the version resource back.
+  require_packages g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 unzip
+fi
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -61,24 +84,19 @@ fresh_dir() {
   echo "$dir"
 }
 
-# ---------------------------------------------------------------- the manual page
-say "checking the manual page for warnings"
-warnings=$(groff -man -ww -z docs/javapage.1 2>&1)
-warnings+=$(MANWIDTH=80 man --warnings -l docs/javapage.1 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "docs/javapage.1 renders with warnings:"$'\n'"$warnings"
-
-# ---------------------------------------------------------------- the Debian package
-say "building the Debian package"
+# ---------------------------------------------------------------- the Linux build
+say "building the Linux program"
 cmake --preset program >/dev/null
 cmake --build --preset program -j"$(nproc)" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/program/CMakeCache.txt)
 [ -n "$version" ] || fail "no project version in build/program/CMakeCache.txt"
-rm -rf build/program/package
-(cd build/program && cpack -G DEB >/dev/null)
-deb=build/program/package/javapage_${version}_amd64.deb
-[ -f "$deb" ] || fail "cpack made no $deb"
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+
+# The README's first step on a fresh machine, which builds the same preset: without a
+# terminal, the script's last line must still be a line of its own after the pause prompt.
+say "scripts/example.sh without a terminal"
+ending=$(bash scripts/example.sh </dev/null 2>&1 | tail -n 2 | tr -d '\r')
+[ "$ending" = "Press Enter to exit program..."$'\n'"Open $PWD/examples/Shapes.html in a browser." ] ||
+  fail "scripts/example.sh ends with: $ending"
 
 # The page and console text that a program makes of a Java file with a keyword file, in a
 # fresh directory of their own: fresh_run NAME PROGRAM JAVA KEYWORDS. The pause at the end
@@ -99,125 +117,188 @@ program=$PWD/build/program/javapage
 small=$(fresh_run small "$program" examples/Shapes.java examples/keyWords.txt)
 complete=$(fresh_run complete "$program" examples/Shapes.java examples/complete/keyWords.txt)
 
-say "cmake --install into a fresh prefix"
-prefix=$work/prefix
-cmake --install build/program --prefix "$prefix" >/dev/null
-for file in bin/javapage share/man/man1/javapage.1 share/doc/javapage/README.md \
-  share/doc/javapage/keyWords.txt share/doc/javapage/examples/Shapes.java; do
-  [ -f "$prefix/$file" ] || fail "cmake --install left out $file"
-done
-chmod -R a+rX "$prefix"
-run=$(fresh_run prefix "$prefix/bin/javapage" "$prefix/share/doc/javapage/examples/Shapes.java" \
-  "$prefix/share/doc/javapage/examples/keyWords.txt")
-cmp "$small/Shapes.html" "$run/Shapes.html"
-cmp "$small/console.txt" "$run/console.txt"
+# The README's recipes for many files, run as the unprivileged user with a javapage and the
+# complete keyWords.txt that goes with it: recipes PROGRAM KEYWORDS.
+recipes() {
+  as_user bash "$PWD/tests/readme/recipes.sh" unix "$1" "$2" "$program"
+}
 
-say "lintian"
-cp "$deb" "$work/"
-chmod 644 "$work/$(basename "$deb")"
-lintian_log=$work/lintian.txt
-as_user lintian --display-info --pedantic "$work/$(basename "$deb")" >"$lintian_log" 2>&1 || true
-cat "$lintian_log"
-# No licence has been chosen yet; the errors that causes are the only ones allowed.
-errors=$(grep '^E: ' "$lintian_log" | grep -viE 'copyright|licen[cs]e' || true)
-[ -z "$errors" ] || fail "lintian reports errors"
+made=()
+if $build_deb; then
+  # -------------------------------------------------------------- the manual page
+  say "checking the manual page for warnings"
+  warnings=$(groff -man -ww -z docs/javapage.1 2>&1)
+  warnings+=$(MANWIDTH=80 man --warnings -l docs/javapage.1 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "docs/javapage.1 renders with warnings:"$'\n'"$warnings"
 
-if ! $root; then
-  say "skipping the installation of $deb: dpkg -i needs root"
-else
-  if dpkg-query -W -f='${Status}' javapage 2>/dev/null | grep -q 'install ok installed'; then
-    fail "a javapage package is installed already; remove it first (dpkg -r javapage)"
-  fi
-  say "dpkg -i $deb"
-  installed_here=true
-  dpkg -i "$deb" >/dev/null
-  [ "$(command -v javapage)" = /usr/bin/javapage ] || fail "javapage is not on PATH as /usr/bin/javapage"
-  [ -f /usr/share/man/man1/javapage.1.gz ] ||
-    fail "dpkg did not install the manual page (is /usr/share/man excluded in /etc/dpkg/dpkg.cfg.d?)"
+  # -------------------------------------------------------------- the Debian package
+  say "building the Debian package"
+  rm -rf build/program/package
+  (cd build/program && cpack -G DEB >/dev/null)
+  deb=build/program/package/javapage_${version}_amd64.deb
+  [ -f "$deb" ] || fail "cpack made no $deb"
+  dpkg-deb --info "$deb"
+  dpkg-deb --contents "$deb"
 
-  say "javapage from PATH on the installed example"
-  doc=/usr/share/doc/javapage
-  run=$(fresh_run installed javapage "$doc/examples/Shapes.java" "$doc/examples/keyWords.txt")
+  say "cmake --install into a fresh prefix"
+  prefix=$work/prefix
+  cmake --install build/program --prefix "$prefix" >/dev/null
+  for file in bin/javapage share/man/man1/javapage.1 share/javapage/keyWords.txt \
+    share/doc/javapage/README.md share/doc/javapage/examples/Shapes.java \
+    share/doc/javapage/examples/Wide.java share/doc/javapage/examples/keyWords.txt; do
+    [ -f "$prefix/$file" ] || fail "cmake --install left out $file"
+  done
+  chmod -R a+rX "$prefix"
+  run=$(fresh_run prefix "$prefix/bin/javapage" "$prefix/share/doc/javapage/examples/Shapes.java" \
+    "$prefix/share/doc/javapage/examples/keyWords.txt")
   cmp "$small/Shapes.html" "$run/Shapes.html"
   cmp "$small/console.txt" "$run/console.txt"
-  run=$(fresh_run installed-complete javapage "$doc/examples/Shapes.java" "$doc/keyWords.txt")
+  run=$(fresh_run prefix-complete "$prefix/bin/javapage" examples/Shapes.java \
+    "$prefix/share/javapage/keyWords.txt")
   cmp "$complete/Shapes.html" "$run/Shapes.html"
+  recipes "$prefix/bin/javapage" "$prefix/share/javapage/keyWords.txt"
+  bash tests/readme/recipes.sh uninstall "$prefix"
 
-  say "man javapage"
-  manual=$work/manual.txt
-  MANWIDTH=80 MANPAGER=cat man javapage 2>&1 | col -b >"$manual"
-  head -n 12 "$manual"
-  grep -q "javapage - turn a Java source file into a coloured HTML page" "$manual" ||
-    fail "man javapage does not show the manual page"
-  grep -q "javapage $version" "$manual" || fail "the installed manual page does not name version $version"
+  say "lintian"
+  cp "$deb" "$work/"
+  chmod 644 "$work/$(basename "$deb")"
+  lintian_log=$work/lintian.txt
+  as_user lintian --display-info --pedantic --show-overrides "$work/$(basename "$deb")" \
+    >"$lintian_log" 2>&1 || true
+  cat "$lintian_log"
+  # No licence has been chosen yet; the errors that causes are the only ones allowed.
+  errors=$(grep '^E: ' "$lintian_log" | grep -viE 'copyright|licen[cs]e' || true)
+  [ -z "$errors" ] || fail "lintian reports errors"
+  # The override for keyWords.txt outside /usr/share/doc must be the one lintian applies.
+  grep -q '^O: javapage: package-contains-documentation-outside-usr-share-doc' "$lintian_log" ||
+    fail "lintian did not apply the package's override for keyWords.txt"
+  if grep -E '^[EWIP]: .*(-override|package-contains-documentation-outside-usr-share-doc)' "$lintian_log"; then
+    fail "lintian's overrides of the package do not fit what it finds"
+  fi
 
-  say "dpkg -r javapage"
-  dpkg -r javapage >/dev/null
-  installed_here=false
-  [ ! -e /usr/bin/javapage ] || fail "dpkg -r left /usr/bin/javapage behind"
+  if ! $root; then
+    say "skipping the installation of $deb: dpkg -i needs root"
+  else
+    if dpkg-query -W -f='${Status}' javapage 2>/dev/null | grep -q 'install ok installed'; then
+      fail "a javapage package is installed already; remove it first (dpkg -r javapage)"
+    fi
+    say "dpkg -i $deb"
+    installed_here=true
+    dpkg -i "$deb" >/dev/null
+    [ "$(command -v javapage)" = /usr/bin/javapage ] || fail "javapage is not on PATH as /usr/bin/javapage"
+    [ -f /usr/share/man/man1/javapage.1.gz ] ||
+      fail "dpkg did not install the manual page (is /usr/share/man excluded in /etc/dpkg/dpkg.cfg.d?)"
+
+    say "javapage from PATH on the installed example"
+    doc=/usr/share/doc/javapage
+    run=$(fresh_run installed javapage "$doc/examples/Shapes.java" "$doc/examples/keyWords.txt")
+    cmp "$small/Shapes.html" "$run/Shapes.html"
+    cmp "$small/console.txt" "$run/console.txt"
+    run=$(fresh_run installed-complete javapage "$doc/examples/Shapes.java" /usr/share/javapage/keyWords.txt)
+    cmp "$complete/Shapes.html" "$run/Shapes.html"
+    recipes /usr/bin/javapage /usr/share/javapage/keyWords.txt
+
+    say "man javapage"
+    manual=$work/manual.txt
+    MANWIDTH=80 MANPAGER=cat man javapage 2>&1 | col -b >"$manual"
+    head -n 12 "$manual"
+    grep -q "javapage - turn a Java source file into a coloured HTML page" "$manual" ||
+      fail "man javapage does not show the manual page"
+    grep -q "javapage $version" "$manual" || fail "the installed manual page does not name version $version"
+
+    say "dpkg -r javapage"
+    dpkg -r javapage >/dev/null
+    installed_here=false
+    [ ! -e /usr/bin/javapage ] || fail "dpkg -r left /usr/bin/javapage behind"
+
+    # Minimal and container images install packages without /usr/share/doc but for the
+    # copyright files; the program must not need anything from there. The include takes the
+    # wildcard that those images use: dpkg makes the directories of a re-included file only
+    # for a pattern whose part before its first wildcard is their prefix, so with the plain
+    # path /usr/share/doc/javapage/copyright it fails to unpack that file.
+    say "dpkg -i $deb without /usr/share/doc"
+    installed_here=true
+    dpkg -i --path-exclude='/usr/share/doc/*' --path-include='/usr/share/doc/*/copyright' \
+      "$deb" >/dev/null
+    docs=$(find /usr/share/doc/javapage -type f -printf '%P ')
+    [ "$docs" = "copyright " ] || fail "dpkg --path-exclude=/usr/share/doc/* left: $docs"
+    run=$(fresh_run minimal javapage examples/Shapes.java /usr/share/javapage/keyWords.txt)
+    cmp "$complete/Shapes.html" "$run/Shapes.html"
+    cmp "$complete/console.txt" "$run/console.txt"
+    recipes /usr/bin/javapage /usr/share/javapage/keyWords.txt
+    dpkg -r javapage >/dev/null
+    installed_here=false
+    [ ! -e /usr/share/javapage ] || fail "dpkg -r left /usr/share/javapage behind"
+  fi
+  made+=("$deb")
 fi
 
-# ---------------------------------------------------------------- the Windows zip
-say "building the Windows zip"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j"$(nproc)" >/dev/null
-rm -rf build/windows/package
-(cd build/windows && cpack -G ZIP >/dev/null)
-zip=build/windows/package/javapage-${version}-win32.zip
-[ -f "$zip" ] || fail "cpack made no $zip"
-unzip -l "$zip"
+if $build_zip; then
+  # -------------------------------------------------------------- the Windows zip
+  say "building the Windows zip"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j"$(nproc)" >/dev/null
+  rm -rf build/windows/package
+  (cd build/windows && cpack -G ZIP >/dev/null)
+  zip=build/windows/package/javapage-${version}-win32.zip
+  [ -f "$zip" ] || fail "cpack made no $zip"
+  unzip -l "$zip"
 
-unpacked=$(fresh_dir zip)
-unzip -q "$zip" -d "$unpacked"
-folder=$unpacked/javapage-${version}-win32
-listing=$(cd "$folder" && find . -type f | sort | tr '\n' ' ')
-[ "$listing" = "./README.txt ./Shapes.java ./javapage.exe ./keyWords.txt " ] ||
-  fail "unexpected files in $zip: $listing"
+  unpacked=$(fresh_dir zip)
+  unzip -q "$zip" -d "$unpacked"
+  folder=$unpacked/javapage-${version}-win32
+  listing=$(cd "$folder" && find . -type f | sort | tr '\n' ' ')
+  [ "$listing" = "./README.txt ./Shapes.java ./javapage.exe ./keyWords.txt " ] ||
+    fail "unexpected files in $zip: $listing"
 
-# Notepad of old shows a file with LF line ends as one line.
-for file in README.txt keyWords.txt Shapes.java; do
-  if grep -q $'[^\r]$\|^$' "$folder/$file"; then fail "$file in $zip has lines that do not end in CR LF"; fi
-done
-# The complete keyword file, line ends aside.
-tr -d '\r' <"$folder/keyWords.txt" | cmp - examples/complete/keyWords.txt
+  # Notepad of old shows a file with LF line ends as one line.
+  for file in README.txt keyWords.txt Shapes.java; do
+    if grep -q $'[^\r]$\|^$' "$folder/$file"; then fail "$file in $zip has lines that do not end in CR LF"; fi
+  done
+  # The complete keyword file, line ends aside.
+  tr -d '\r' <"$folder/keyWords.txt" | cmp - examples/complete/keyWords.txt
 
-exe=$folder/javapage.exe
-i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || fail "javapage.exe is not a 32-bit Windows program"
-foreign=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
-  grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$' || true)
-[ -z "$foreign" ] || fail "javapage.exe needs DLLs that Windows does not bring along: ${foreign//$'\n'/ }"
+  exe=$folder/javapage.exe
+  i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || fail "javapage.exe is not a 32-bit Windows program"
+  foreign=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+    grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$' || true)
+  [ -z "$foreign" ] || fail "javapage.exe needs DLLs that Windows does not bring along: ${foreign//$'\n'/ }"
 
-say "the version resource of javapage.exe, read back"
-resource=$(i686-w64-mingw32-windres -J coff -O rc -i "$exe")
-echo "$resource" | sed -n '/VERSIONINFO/,$p'
-IFS=. read -r major minor patch <<<"$version"
-for line in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $minor, $patch, 0" \
-  "VALUE \"ProductName\", \"javapage\"" "VALUE \"ProductVersion\", \"$version\"" \
-  "VALUE \"FileVersion\", \"$version\"" "VALUE \"OriginalFilename\", \"javapage.exe\"" \
-  "VALUE \"FileDescription\", \"Turns a Java source file into a coloured HTML page\""; do
-  grep -qF "$line" <<<"$resource" || fail "the version resource lacks: $line"
-done
+  say "the version resource of javapage.exe, read back"
+  resource=$(i686-w64-mingw32-windres -J coff -O rc -i "$exe")
+  echo "$resource" | sed -n '/VERSIONINFO/,$p'
+  IFS=. read -r major minor patch <<<"$version"
+  for line in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $minor, $patch, 0" \
+    "VALUE \"ProductName\", \"javapage\"" "VALUE \"ProductVersion\", \"$version\"" \
+    "VALUE \"FileVersion\", \"$version\"" "VALUE \"OriginalFilename\", \"javapage.exe\"" \
+    "VALUE \"FileDescription\", \"Turns a Java source file into a coloured HTML page\""; do
+    grep -qF "$line" <<<"$resource" || fail "the version resource lacks: $line"
+  done
 
-say "the zip's example under wine"
-export WINEPREFIX="$PWD/build/windows/wine-prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-unset DISPLAY
-mkdir -p "$WINEPREFIX"
-wineserver -k 2>/dev/null || true
-wineserver -p
-# No .NET runtime or browser engine: wine would offer to download them.
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init </dev/null >/dev/null 2>&1
-# From a console, with the name as its argument...
-(cd "$folder" && wine javapage.exe Shapes </dev/null >"$work/wine-console.txt") ||
-  fail "javapage.exe failed: $(cat "$work/wine-console.txt")"
-cmp "$complete/Shapes.html" "$folder/Shapes.html"
-cmp "$complete/console.txt" "$work/wine-console.txt"
-# ...and as a double-click would run it: both names answered at the prompts, then Enter.
-rm "$folder/Shapes.html"
-(cd "$folder" && printf 'Shapes\nShapes\n\n' | wine javapage.exe >"$work/wine-prompts.txt") ||
-  fail "javapage.exe failed at the prompts: $(cat "$work/wine-prompts.txt")"
-cmp "$complete/Shapes.html" "$folder/Shapes.html"
-grep -q 'Output saved as Shapes.html' "$work/wine-prompts.txt" || fail "no completion lines at the prompts"
+  say "the zip's example under wine"
+  export WINEPREFIX="$PWD/build/windows/wine-prefix"
+  export WINEARCH=win32
+  export WINEDEBUG=-all
+  unset DISPLAY
+  mkdir -p "$WINEPREFIX"
+  wineserver -k 2>/dev/null || true
+  wineserver -p
+  # No .NET runtime or browser engine: wine would offer to download them.
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init </dev/null >/dev/null 2>&1
+  # From a console, with the name as its argument...
+  (cd "$folder" && wine javapage.exe Shapes </dev/null >"$work/wine-console.txt") ||
+    fail "javapage.exe failed: $(cat "$work/wine-console.txt")"
+  cmp "$complete/Shapes.html" "$folder/Shapes.html"
+  cmp "$complete/console.txt" "$work/wine-console.txt"
+  # ...and as a double-click would run it: both names answered at the prompts, then Enter.
+  rm "$folder/Shapes.html"
+  (cd "$folder" && printf 'Shapes\nShapes\n\n' | wine javapage.exe >"$work/wine-prompts.txt") ||
+    fail "javapage.exe failed at the prompts: $(cat "$work/wine-prompts.txt")"
+  cmp "$complete/Shapes.html" "$folder/Shapes.html"
+  grep -q 'Output saved as Shapes.html' "$work/wine-prompts.txt" || fail "no completion lines at the prompts"
+  rm "$folder/Shapes.html"
+  bash tests/readme/recipes.sh cmd "$folder" "$program"
+  made+=("$zip")
+fi
 
-say "both packages work: $deb, $zip"
+say "works as installed: ${made[*]}"
