@@ -1,19 +1,23 @@
-// Converts Java sources with the real program, opens each page in headless Chromium and
-// checks what a reader sees: the text of the <pre> block line by line, the colour of every
-// character in it, the page's own colours and its title.
+// Converts Java sources with the real program, opens each page in every browser engine, from a
+// file and from a web server, and checks what a reader sees: the text of the <pre> block line
+// by line, the colour of every character in it, the page's own colours and its title.
 //
-// Environment: JAVAPAGE_PROGRAM (the javapage executable, required), JAVAPAGE_BROWSER_OUT
-// (where the pages and screenshots are kept; build/browser-out when unset),
+// Environment: JAVAPAGE_PROGRAM (the javapage executable, required), JAVAPAGE_ENGINES (see
+// locate.mjs), JAVAPAGE_BROWSER_OUT (where the pages and screenshots are kept; build/browser-out
+// when unset),
 // JAVAPAGE_BREAK_PAGE (a regular expression whose first match is cut out of every page
 // before it is opened, to see the checks fail on a damaged page) and JAVAPAGE_SCREENSHOT
 // (where to save the picture of the bundled example for the README; scripts/screenshot.sh
-// sets it, and without it nothing outside the output directory is written).
-import { after, before, test } from 'node:test';
+// sets it, and without it nothing outside the output directory is written; the picture is
+// Chromium's, from the file).
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { convert, launchChromium, outDir, repo } from './chromium.mjs';
+import { fileURLToPath } from 'node:url';
+import { convert, launchEngine, outDir, pageUrl, repo, startPageServer, ways, writeTable } from './browsers.mjs';
+import { append, expectedLines, readKeywordFile } from './expected.mjs';
+import { askedEngines } from './locate.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const fixtures = path.join(here, 'fixtures');
@@ -34,94 +38,6 @@ function rgbOf(name) {
   return rgb[name];
 }
 
-// keyWords.txt as its users write it: "!" lines dropped, then a group count, the groups
-// (a colour, words, END) and six label/value pairs. Only well-formed files are read here.
-function readKeywordFile(text) {
-  const tokens = text.split(/\r?\n/).filter((line) => !line.startsWith('!'))
-    .join(' ').split(/\s+/).filter(Boolean);
-  let at = 0;
-  const keywords = new Map();
-  for (let groups = Number(tokens[at++]); groups > 0; groups--) {
-    const colour = tokens[at++];
-    for (let word = tokens[at++]; word !== undefined && word !== 'END'; word = tokens[at++]) {
-      if (!keywords.has(word)) keywords.set(word, colour);
-    }
-  }
-  const values = [];
-  for (let pair = 0; pair < 6; pair++, at += 2) values.push(tokens[at + 1]);
-  const [comment, textColour, background, string, className, numbers] = values;
-  return { keywords, comment, text: textColour, background, string, className,
-           lineNumbers: numbers === 'yes' };
-}
-
-// Appends text in one colour to a line's runs, joining it to the last run of that colour.
-function append(runs, text, colour) {
-  const last = runs.at(-1);
-  if (last && last[1] === colour) last[0] += text;
-  else runs.push([text, colour]);
-}
-
-// What a reader should see: for each source line, its text as shown (tabs to stops of 4,
-// the optional "   n: " prefix, one blank more after every "*/" that ends a block comment)
-// cut into runs of one colour. Comments, strings and words are found by reading the source
-// the way the page colours it: a string or line comment ends with its line, a block comment
-// runs on, a backslash escapes a following quote or backslash, and "//", "/*" and "*/" are
-// read as pairs wherever they stand.
-function expectedLines(source, config, className) {
-  const words = new Map(config.keywords).set(className, config.className);
-  const colourOf = { code: config.text, string: config.string, line: config.comment, block: config.comment };
-  const lines = source.split('\n').map((line) => line.replace(/\r$/, ''));
-  if (lines.at(-1) === '') lines.pop();
-  let state = 'code';
-  return lines.map((line, index) => {
-    const runs = [];
-    let column = 0;
-    const show = (text, colourName) => {
-      for (const ch of text) {
-        const shown = ch === '\t' ? ' '.repeat(4 - (column % 4)) : ch;
-        column += shown.length;
-        append(runs, shown, rgbOf(colourName));
-      }
-    };
-    if (config.lineNumbers && line.length > 0) {
-      append(runs, `${String(index + 1).padStart(4)}: `, rgbOf(config.text));
-    }
-    if (state !== 'block') state = 'code';
-    for (let i = 0; i < line.length;) {
-      const pair = line.slice(i, i + 2);
-      const word = /^[A-Za-z_][A-Za-z0-9_]*/.exec(line.slice(i))?.[0];
-      if (pair === '\\"' || pair === '\\\\') {
-        show(pair, colourOf[state]);
-        i += 2;
-      } else if (line[i] === '"') {
-        show('"', state === 'code' ? config.string : colourOf[state]);
-        if (state === 'code') state = 'string';
-        else if (state === 'string') state = 'code';
-        i += 1;
-      } else if ((pair === '//' || pair === '/*') && state === 'code') {
-        state = pair === '//' ? 'line' : 'block';
-        show(pair, config.comment);
-        i += 2;
-      } else if (pair === '*/' && state === 'block') {
-        show(pair, config.comment);
-        append(runs, ' ', rgbOf(config.text));
-        state = 'code';
-        i += 2;
-      } else if (pair === '//' || pair === '/*' || pair === '*/') {
-        show(pair, colourOf[state]);
-        i += 2;
-      } else if (word) {
-        show(word, state === 'code' && words.has(word) ? words.get(word) : colourOf[state]);
-        i += word.length;
-      } else {
-        show(line[i], colourOf[state]);
-        i += 1;
-      }
-    }
-    return runs;
-  });
-}
-
 // Everything the checks need from an open page, read in the browser.
 function readPage() {
   const blocks = document.querySelectorAll('pre');
@@ -131,9 +47,11 @@ function readPage() {
     pieces.push([node.data, getComputedStyle(node.parentElement).color]);
   }
   const body = getComputedStyle(document.body);
+  const box = blocks[0].getBoundingClientRect();
   return {
     blocks: blocks.length, text: blocks[0].innerText, pieces, title: document.title,
-    colour: body.color, background: body.backgroundColor,
+    colour: body.color, background: body.backgroundColor, characterSet: document.characterSet,
+    preBottom: box.y + box.height,
   };
 }
 
@@ -149,48 +67,62 @@ function seenLines(pieces) {
   return lines;
 }
 
-let browser;
-let context;
-before(async () => {
-  assert.ok(program, 'JAVAPAGE_PROGRAM must name the javapage executable');
-  browser = await launchChromium();
-  context = browser.context;
-});
-after(async () => {
-  await browser?.close();
-});
-
-// Converts the source in a fresh directory holding only it and keyWords.txt, opens the
-// page, saves its screenshot and checks it; returns each page line's colour runs.
-async function convertAndCheck({ source, keywordFile, pageName, shot }) {
+// The pages: each converted once, in a fresh directory holding only its source and
+// keyWords.txt, when an engine first opens it; every engine opens the same page.
+const pagesDir = path.join(outDir, 'pages');
+const pages = new Map();
+function pageOf({ source, keywordFile, pageName }) {
+  if (pages.has(pageName)) return pages.get(pageName);
   const sourceName = path.basename(source);
-  const pagePath = path.join(outDir, pageName);
+  const file = path.join(pagesDir, pageName);
   let html = convert(program, { sourceName, sourceBytes: fs.readFileSync(source), keywordFile, pageName })
     .toString('latin1');
   if (process.env.JAVAPAGE_BREAK_PAGE) html = html.replace(new RegExp(process.env.JAVAPAGE_BREAK_PAGE), '');
-  fs.writeFileSync(pagePath, html, 'latin1');
-
+  fs.writeFileSync(file, html, 'latin1');
   const config = readKeywordFile(fs.readFileSync(keywordFile, 'latin1'));
   const className = sourceName.slice(0, sourceName.lastIndexOf('.'));
-  const expected = expectedLines(fs.readFileSync(source, 'latin1'), config, className);
+  const expected = expectedLines(fs.readFileSync(source), config, className).lines
+    .map(({ runs }) => runs.map(([text, colour]) => [text, rgbOf(colour)]));
+  const page = { file, config, expected };
+  pages.set(pageName, page);
+  return page;
+}
 
-  const page = await context.newPage();
+let server;
+const rows = [];
+before(async () => {
+  assert.ok(program, 'JAVAPAGE_PROGRAM must name the javapage executable');
+  fs.mkdirSync(pagesDir, { recursive: true });
+  server = await startPageServer(pagesDir);
+});
+after(async () => {
+  await server?.close();
+  writeTable('fixtures-table', 'the fixtures and the bundled example', rows);
+});
+
+// Opens the page in the engine, one of the ways, saves its screenshot (from the file) and
+// checks it; returns each page line's colour runs.
+async function openAndCheck(engine, way, { source, keywordFile, pageName, shot }) {
+  const page = pageOf({ source, keywordFile, pageName });
+  const view = await engine.open(pageUrl(way, page.file, server));
   try {
-    await page.goto(pathToFileURL(pagePath).href);
-    const seen = await page.evaluate(readPage);
-    await page.screenshot({ path: path.join(outDir, `${path.parse(pageName).name}.png`), fullPage: true });
-    const lines = checkPage(seen, expected, config, pageName);
+    const seen = await view.evaluate(readPage);
+    const expectedText = page.expected.map((runs) => runs.map(([text]) => text).join(''));
+    const shownText = seen.text.split('\n');
+    const differing = [...expectedText, '', ''].filter((line, n) => line !== shownText[n]).length +
+                      Math.max(0, shownText.length - expectedText.length - 2);
+    rows.push({ page: pageName, engine: engine.name, way, characterSet: seen.characterSet,
+                equal: differing === 0, differing, lines: expectedText.length + 2 });
+    if (way === 'file') await view.screenshot(path.join(outDir, `${path.parse(pageName).name}-${engine.name}.png`));
+    const lines = checkPage(seen, page.expected, page.config, pageName);
     // Only a page that passed, and was not tampered with, becomes the README's picture.
-    if (shot && !process.env.JAVAPAGE_BREAK_PAGE) {
-      const box = await page.locator('pre').boundingBox();
-      await page.screenshot({
-        path: shot,
-        clip: { x: 0, y: 0, width: 800, height: Math.min(600, Math.ceil(box.y + box.height + 8)) },
-      });
+    if (shot && engine.name === 'chromium' && way === 'file' && !process.env.JAVAPAGE_BREAK_PAGE) {
+      fs.mkdirSync(path.dirname(shot), { recursive: true });
+      await view.screenshot(shot, { x: 0, y: 0, width: 800, height: Math.min(600, Math.ceil(seen.preBottom + 8)) });
     }
     return lines;
   } finally {
-    await page.close();
+    await view.close();
   }
 }
 
@@ -223,56 +155,77 @@ function coloursOf(runs, fragment) {
   return perChar.slice(at, at + fragment.length).filter((colour, n, all) => colour !== all[n - 1]);
 }
 
-test('every highlighter state, and a hand-read table of its trickiest spots', async () => {
-  const lines = await convertAndCheck({
+// [line, fragment as the page shows it, the colours along it in order]
+const trickiestSpots = [
+  [1, '/* Highlights walks', 'green'],
+  [2, 'holds the keywords class and', 'green'],
+  [3, 'public, "a quoted phrase" and a // that starts no line comment. */', 'green'],
+  [4, 'public class Highlights {', ['blue', 'navy', 'blue', 'navy', 'purple', 'navy']],
+  [5, '"class, // and /* stay inside the string"', 'maroon'],
+  [6, '"quote \\" backslash \\\\" + "tail"', ['maroon', 'navy', 'maroon']],
+  [7, '"ends in \\\\\\\\"; int', ['maroon', 'navy', 'blue']],
+  [8, '"<b>&amp;</b>"', 'maroon'],
+  [10, '= 6 */ 3 *// 2;', 'navy'],
+  [11, '// a line comment holding public, "a string" and /* no block comment', 'green'],
+  [12, '    int a = 1;  int b = 2;      // tabs', ['navy', 'blue', 'navy', 'blue', 'navy', 'green']],
+  [13, 'x   yz  abc d', 'navy'],
+  [14, ' < hi && hi > 0 & true; }', ['navy', 'red', 'navy']],
+  [15, '/* ends on its own line */  int code = 0; /* and this one',
+   ['green', 'navy', 'blue', 'navy', 'green']],
+  [16, '       runs on to the next */  void make() { new Highlights(); }',
+   ['green', 'navy', 'blue', 'navy', 'blue', 'navy', 'purple', 'navy']],
+  [17, '/* a slash, a star and a slash: /*/ still open', 'green'],
+  [18, '*/  String unclosed = "runs to the end of the line', ['green', 'navy', 'maroon']],
+  [19, 'int back = 1; // the string above ended with its line', ['blue', 'navy', 'green']],
+];
+
+const shapes = path.join(examples, 'Shapes.java');
+const cases = [
+  {
+    title: 'every highlighter state, and a hand-read table of its trickiest spots',
     source: path.join(fixtures, 'Highlights.java'),
     keywordFile: path.join(fixtures, 'keyWords.txt'),
     pageName: 'Highlights.html',
-  });
-  // [line, fragment as the page shows it, the colours along it in order]
-  const spots = [
-    [1, '/* Highlights walks', 'green'],
-    [2, 'holds the keywords class and', 'green'],
-    [3, 'public, "a quoted phrase" and a // that starts no line comment. */', 'green'],
-    [4, 'public class Highlights {', ['blue', 'navy', 'blue', 'navy', 'purple', 'navy']],
-    [5, '"class, // and /* stay inside the string"', 'maroon'],
-    [6, '"quote \\" backslash \\\\" + "tail"', ['maroon', 'navy', 'maroon']],
-    [7, '"ends in \\\\\\\\"; int', ['maroon', 'navy', 'blue']],
-    [8, '"<b>&amp;</b>"', 'maroon'],
-    [10, '= 6 */ 3 *// 2;', 'navy'],
-    [11, '// a line comment holding public, "a string" and /* no block comment', 'green'],
-    [12, '    int a = 1;  int b = 2;      // tabs', ['navy', 'blue', 'navy', 'blue', 'navy', 'green']],
-    [13, 'x   yz  abc d', 'navy'],
-    [14, ' < hi && hi > 0 & true; }', ['navy', 'red', 'navy']],
-    [15, '/* ends on its own line */  int code = 0; /* and this one',
-     ['green', 'navy', 'blue', 'navy', 'green']],
-    [16, '       runs on to the next */  void make() { new Highlights(); }',
-     ['green', 'navy', 'blue', 'navy', 'blue', 'navy', 'purple', 'navy']],
-    [17, '/* a slash, a star and a slash: /*/ still open', 'green'],
-    [18, '*/  String unclosed = "runs to the end of the line', ['green', 'navy', 'maroon']],
-    [19, 'int back = 1; // the string above ended with its line', ['blue', 'navy', 'green']],
-  ];
-  for (const [line, fragment, colours] of spots) {
-    assert.deepEqual(coloursOf(lines[line - 1], fragment), [colours].flat().map(rgbOf),
-                     `line ${line}: ${fragment}`);
-  }
-});
-
-test('line numbers: a prefix on every line but the empty ones, inside block comments too', async () => {
-  await convertAndCheck({
+    spots: trickiestSpots,
+  },
+  {
+    title: 'line numbers: a prefix on every line but the empty ones, inside block comments too',
     source: path.join(fixtures, 'Highlights.java'),
     keywordFile: path.join(fixtures, 'keyWords-numbered.txt'),
     pageName: 'Highlights-numbered.html',
-  });
-});
-
-const shapes = path.join(examples, 'Shapes.java');
-test('the bundled example', { skip: !fs.existsSync(shapes) && 'examples/Shapes.java is missing' }, async () => {
-  if (readmeScreenshot) fs.mkdirSync(path.dirname(readmeScreenshot), { recursive: true });
-  await convertAndCheck({
+  },
+  {
+    title: 'the bundled example',
     source: shapes,
     keywordFile: path.join(examples, 'keyWords.txt'),
     pageName: 'Shapes.html',
     shot: readmeScreenshot,
-  });
+    skip: !fs.existsSync(shapes) && 'examples/Shapes.java is missing',
+  },
+];
+
+describe('every engine', { concurrency: true }, () => {
+  for (const engineName of askedEngines()) {
+    describe(engineName, { concurrency: 1 }, () => {
+      let engine;
+      before(async () => {
+        engine = await launchEngine(engineName);
+        console.log(`${engineName}: ${engine.version}`);
+      });
+      after(async () => {
+        await engine?.close();
+      });
+      for (const { title, skip, spots = [], ...pageCase } of cases) {
+        for (const way of ways) {
+          test(`${engineName}, ${way}: ${title}`, { skip, timeout: 120_000 }, async () => {
+            const lines = await openAndCheck(engine, way, pageCase);
+            for (const [line, fragment, colours] of spots) {
+              assert.deepEqual(coloursOf(lines[line - 1], fragment), [colours].flat().map(rgbOf),
+                               `line ${line}: ${fragment}`);
+            }
+          });
+        }
+      }
+    });
+  }
 });

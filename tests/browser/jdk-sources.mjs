@@ -3,6 +3,7 @@
 // page is most likely to get wrong.
 import fs from 'node:fs';
 import zlib from 'node:zlib';
+import { isValidUtf8 } from './expected.mjs';
 
 export const defaultSourceZip = '/usr/lib/jvm/openjdk-17/lib/src.zip';
 
@@ -59,15 +60,6 @@ export function endedBlockComments(bytes) {
     }
   }
   return ended;
-}
-
-export function isValidUtf8(bytes) {
-  try {
-    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 // Whether a UTF-8 text holds a character of two to four bytes with 0xB4 among them

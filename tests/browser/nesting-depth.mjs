@@ -7,7 +7,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { outDir, repo } from './chromium.mjs';
+import { outDir, repo } from './browsers.mjs';
 import { defaultSourceZip, javaFilesOf } from './jdk-sources.mjs';
 
 const program = path.resolve(process.argv[2] ?? path.join(repo, 'build', 'ci', 'javapage'));

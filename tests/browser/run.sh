@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Runs browser tests against a javapage executable, or reports why they cannot run here and
-# exits 77, which CTest counts as skipped.
+# Runs browser tests against a javapage executable in every browser engine that is here, or
+# reports why they cannot run and exits 77, which CTest counts as skipped. Under CI=true
+# nothing may be missing: what would be skipped fails instead.
 #   usage: run.sh JAVAPAGE [TEST_FILE...]   (the test files of this directory; browser.test.mjs
 #          when none is named). JAVAPAGE_PROGRAM, when set, names the executable instead, so
 #          that `JAVAPAGE_PROGRAM=/other/javapage ctest -R browser` tests another build.
+#   JAVAPAGE_ENGINES=chromium,firefox,webkit (the default) names the engines to run; with
+#   JAVAPAGE_SCREENSHOT set (scripts/screenshot.sh) it is chromium alone, whose picture it is.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 
 skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAILED: $* (under CI=true every browser test must run)"
+    exit 1
+  fi
   echo "SKIPPED: $*"
   exit 77
 }
@@ -16,16 +23,37 @@ shift
 tests=("$@")
 [ ${#tests[@]} -gt 0 ] || tests=(browser.test.mjs)
 
-command -v node >/dev/null 2>&1 || skip "Node.js (node) is not installed"
-command -v chromium >/dev/null 2>&1 ||
-  skip "chromium is not on PATH; as root, 'bash tests/browser/setup.sh' installs Debian's package"
-[ -f "$here/node_modules/playwright-core/package.json" ] ||
-  skip "playwright-core is not installed; 'bash tests/browser/setup.sh' runs npm ci in tests/browser"
+command -v node >/dev/null 2>&1 ||
+  skip "Node.js (node) is not installed; as root, 'bash tests/browser/setup.sh' installs Debian's nodejs and npm"
+too_old=$(node "$here/node-version.mjs") || skip "$too_old"
+for package in playwright-core puppeteer-core selenium-webdriver; do
+  [ -f "$here/node_modules/$package/package.json" ] ||
+    skip "$package is not installed; 'bash tests/browser/setup.sh' runs npm ci in tests/browser"
+done
 zip="${JAVAPAGE_SRC_ZIP:-/usr/lib/jvm/openjdk-17/lib/src.zip}"
 if [[ " ${tests[*]} " == *" real-code.test.mjs "* ]] && [ ! -f "$zip" ]; then
   skip "$zip is missing; as root, 'bash tests/browser/setup.sh' installs Debian's openjdk-17-source"
 fi
 
+if [ -z "${JAVAPAGE_ENGINES:-}" ] && [ -n "${JAVAPAGE_SCREENSHOT:-}" ]; then
+  asked=chromium
+else
+  asked="${JAVAPAGE_ENGINES:-chromium,firefox,webkit}"
+fi
+found=()
+missing=()
+while read -r engine state reason; do
+  if [ "$state" = ok ]; then found+=("$engine"); else missing+=("$engine $reason"); fi
+done < <(node "$here/locate.mjs" ${asked//,/ })
+if [ ${#missing[@]} -gt 0 ] && { [ "${CI:-}" = true ] || [ ${#found[@]} -eq 0 ]; }; then
+  skip "$(printf '%s; ' "${missing[@]}")"
+fi
+
 JAVAPAGE_PROGRAM="$(realpath "$program")"
-export JAVAPAGE_PROGRAM
-cd "$here" && exec node --test "${tests[@]}"
+JAVAPAGE_ENGINES="$(IFS=,; echo "${found[*]}")"
+export JAVAPAGE_PROGRAM JAVAPAGE_ENGINES
+cd "$here" && node --test "${tests[@]}"
+status=$?
+# The engines that are here have passed; the test as a whole still counts as skipped.
+[ "$status" -eq 0 ] && [ ${#missing[@]} -gt 0 ] && skip "$(printf '%s; ' "${missing[@]}")"
+exit "$status"

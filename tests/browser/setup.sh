@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs what the browser tests need: Debian's chromium and openjdk-17-source (whose
-# src.zip the real-code test reads), only as root, and the npm packages of package-lock.json
-# (npm ci). Does nothing when all are in place already. What cannot be installed here is
-# named, and the tests that need it then report themselves skipped.
+# Installs what the browser tests need, the Debian packages only as root: Node.js and npm
+# (Debian's nodejs and npm, when there is no node), the three engines (chromium; firefox-esr;
+# WebKitGTK's webkit2gtk-driver with libwebkit2gtk-4.1-0, whose MiniBrowser it drives, and
+# xvfb with xauth for MiniBrowser's X display), openjdk-17-source (whose src.zip the real-code
+# test reads), and then the npm packages of package-lock.json (npm ci). Does nothing when all
+# are in place already. What cannot be installed here is named, and the tests that need it
+# then report themselves skipped (under CI=true they fail instead).
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 status=0
 
 missing=()
-command -v chromium >/dev/null 2>&1 || missing+=(chromium fonts-dejavu-core)
+command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
+[ -n "${JAVAPAGE_CHROMIUM:-}" ] || command -v chromium >/dev/null 2>&1 || missing+=(chromium fonts-dejavu-core)
+[ -n "${JAVAPAGE_FIREFOX:-}" ] || command -v firefox-esr >/dev/null 2>&1 || command -v firefox >/dev/null 2>&1 ||
+  missing+=(firefox-esr fonts-dejavu-core)
+if [ -z "${JAVAPAGE_MINIBROWSER:-}" ]; then
+  command -v WebKitWebDriver >/dev/null 2>&1 && compgen -G '/usr/lib/*/webkit2gtk-4.1/MiniBrowser' >/dev/null ||
+    missing+=(webkit2gtk-driver libwebkit2gtk-4.1-0 fonts-dejavu-core)
+fi
+# xauth is only a recommendation of xvfb, and xvfb-run needs it.
+command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb)
+command -v xauth >/dev/null 2>&1 || missing+=(xauth)
 [ -f /usr/lib/jvm/openjdk-17/lib/src.zip ] || missing+=(openjdk-17-source)
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "browser tests: installing ${missing[*]}"
@@ -24,11 +38,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-if ! command -v npm >/dev/null 2>&1; then
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   echo "browser tests: Node.js and npm are missing; install them to run the browser tests"
+elif ! too_old=$(node "$here/node-version.mjs"); then
+  # Debian 12's own nodejs is 18: a newer Node has to come from elsewhere.
+  echo "browser tests: $too_old; the browser tests cannot run with it"
 elif cmp -s "$here/package-lock.json" "$here/node_modules/.installed-lock.json"; then
   : # node_modules was installed from this very lock file
-elif (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund); then
+elif (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund); then
   cp "$here/package-lock.json" "$here/node_modules/.installed-lock.json"
 else
   echo "browser tests: npm ci in tests/browser failed"
