@@ -27,10 +27,10 @@ export const outDir = process.env.JAVAPAGE_BROWSER_OUT || path.join(repo, 'build
 
 const viewport = { width: 800, height: 600 };
 
-// How long an engine may take to start and give a session. WebKitWebDriver waits without end
-// for a MiniBrowser that cannot open its window, so without a bound a fault there would hang
-// the test instead of failing it.
-const startLimitMs = 90_000;
+// How long WebKitWebDriver may take to start and to give a session. It waits without end for
+// a MiniBrowser that cannot open its window, so without a bound a fault there would hang the
+// test instead of failing it. (Playwright and Puppeteer bound their launches themselves.)
+const startLimitMs = 60_000;
 
 function withinTime(promise, ms, what) {
   let timer;
@@ -52,7 +52,7 @@ export async function launchEngine(name) {
   fs.mkdirSync(outDir, { recursive: true });
   const profile = fs.mkdtempSync(path.join(outDir, `${name}-profile-`));
   try {
-    const engine = await withinTime(launchers[name](found, profile), startLimitMs, `starting ${name}`);
+    const engine = await launchers[name](found, profile);
     return {
       ...engine,
       name,
@@ -130,7 +130,8 @@ const launchers = {
         'webkitgtk:browserOptions': { binary: executable, args: ['--automation'] },
       });
       const driver = webdriver.WebDriver.createSession(executor, capabilities);
-      await withinTime(driver.getSession(), startLimitMs, 'WebKitWebDriver creating a session');
+      await withinTime(driver.getSession(), startLimitMs,
+                       `WebKitWebDriver creating a session with ${executable} (has it an X display?)`);
       await driver.manage().setTimeouts({ pageLoad: 120_000, script: 120_000 });
       await driver.manage().window().setRect(viewport).catch(() => {});
       const caps = await driver.getCapabilities();
