@@ -63,17 +63,19 @@ const windows1252Source = [
 ].join('\n');
 
 const illFormed = [
-  '/* UTF-8 text with bytes that form no character. */',
+  '/* UTF-8 with bytes that form no character, as a file gets them when text from a windows-1252',
+  '   file is pasted in, and characters cut short or wrongly encoded. */',
   'public class IllFormed {',
   '\tstatic final String NAME = "IllFormed";\t// a line of ASCII among them',
-  '\tstatic final String GOOD = "café 年 😀";',
+  '\tstatic final String GOOD = "café 年 😀";\t// well-formed characters',
+  '\tstatic final String PASTED = "caf«E9», na«EF»ve, «93»quoted«94» «96» 10 «80»";\t// windows-1252 bytes',
   '\tstatic final String LONE_LEAD = "caf«C3»";\t// a lead byte right before the quote',
+  '\tstatic final String ACUTE_AFTER_LEAD = "«E5 B4»A";\t// E5 B4 41',
+  '\tstatic final String CUT = "«E5 B9»";\t// a character cut short',
   '\tstatic final String OVERLONG = "«C0 AF» «E0 80 AF»";\t// overlong forms of "/"',
   '\tstatic final String SURROGATE = "«ED A0 80»";\t// a UTF-16 surrogate',
   '\tstatic final String TOO_HIGH = "«F4 90 80 80» «F5 80»";\t// beyond U+10FFFF',
   '\tstatic final String CONTINUATIONS = "«80» «BF» «B4»";\t// no lead byte',
-  '\tstatic final String ACUTE_AFTER_LEAD = "«E5 B4»A";\t// E5 B4 41',
-  '\tstatic final String CUT = "«E5 B9»";\t// a character cut short',
   '\tstatic final String UNDEFINED = "«81» «9D»";\t// bytes windows-1252 leaves undefined',
   '\t// a lead at the end of a line:«E5»',
   '\t// a lead before a tab:«C3»\tint afterTab;',
