@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/require.sh
 require_packages cmake make g++ libgtest-dev libgmock-dev
-# Chromium and the npm packages for the browser tests; without them those tests are skipped.
+# The browsers, Node.js and npm packages of the browser tests; without them those tests are
+# skipped, and under CI=true they fail.
 bash tests/browser/setup.sh
 
 cmake --preset ci >/dev/null

@@ -8,6 +8,7 @@
 # then report themselves skipped (under CI=true they fail instead).
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/require.sh"  # apt_get
 status=0
 
 missing=()
@@ -27,9 +28,7 @@ mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "browser tests: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt=(apt-get -o DPkg::Lock::Timeout=900)
-    if ! { "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"; }; then
+    if ! { apt_get update -q && apt_get install -y -q --no-install-recommends "${missing[@]}"; }; then
       echo "browser tests: installing ${missing[*]} failed"
       status=1
     fi
