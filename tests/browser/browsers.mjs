@@ -67,6 +67,16 @@ export async function launchEngine(name) {
   }
 }
 
+// The browsers' environment: a home of their own in the profile directory, so that what they
+// keep there (crash reports, caches, settings) stays under the output directory too.
+function browserEnvironment(profile) {
+  const home = path.join(profile, 'home');
+  const dirs = { HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'), XDG_CACHE_HOME: path.join(home, '.cache'),
+                 XDG_DATA_HOME: path.join(home, '.local', 'share') };
+  for (const dir of Object.values(dirs)) fs.mkdirSync(dir, { recursive: true });
+  return { ...process.env, ...dirs };
+}
+
 const launchers = {
   // Playwright passes --no-sandbox itself, for every user; the other flags keep Chromium
   // from reaching out to the network at start and in the background.
@@ -77,6 +87,7 @@ const launchers = {
       args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
              '--disable-background-networking', '--disable-component-update', '--disable-sync'],
       viewport,
+      env: browserEnvironment(profile),
     });
     return {
       // A persistent context has no Browser object to ask.
@@ -103,7 +114,7 @@ const launchers = {
       defaultViewport: viewport,
       extraPrefsFirefox: firefoxQuietPrefs,
       // A release build takes services.settings.server from the preferences only with this set.
-      env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1' },
+      env: { ...browserEnvironment(profile), MOZ_REMOTE_SETTINGS_DEVTOOLS: '1' },
     });
     return {
       version: await browser.version(),
@@ -235,7 +246,7 @@ async function startWebKitWebDriver(driverProgram, xvfbRun, profile) {
     const child = spawn(xvfbRun, ['--server-num', String(display), '--auth-file', path.join(profile, 'Xauthority'),
                                   '--error-file', log, '--server-args', `-screen 0 1280x1024x24`,
                                   driverProgram, `--port=${port}`, '--host=127.0.0.1'],
-                        { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+                        { detached: true, stdio: ['ignore', 'ignore', 'pipe'], env: browserEnvironment(profile) });
     let stderr = '';
     child.stderr.on('data', (chunk) => { stderr += chunk; });
     const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve(code ?? signal)));
@@ -280,8 +291,11 @@ async function listening(url) {
 // .html file, so the browser guesses the page's encoding as it does for a file.
 export async function startPageServer(root) {
   const server = http.createServer((request, response) => {
-    const file = path.resolve(root, `.${decodeURIComponent(new URL(request.url, 'http://host').pathname)}`);
-    if (request.method !== 'GET' || !file.startsWith(root + path.sep) || !fs.existsSync(file)) {
+    let file;
+    try {
+      file = path.resolve(root, `.${decodeURIComponent(new URL(request.url, 'http://host').pathname)}`);
+    } catch {}  // a malformed address is no page
+    if (request.method !== 'GET' || !file?.startsWith(root + path.sep) || !fs.existsSync(file)) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
