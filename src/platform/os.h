@@ -21,8 +21,9 @@ int openForWriting(const std::string& name);
 // ready yet (a non-blocking console) is waited for, not taken as the end.
 long readSome(int fd, char* data, std::size_t size);
 
-// Writes all size bytes, retrying partial writes. False on an error, and when a write makes
-// no progress.
+// Writes all size bytes, retrying partial writes. A descriptor that is not ready (a
+// non-blocking console or pipe) is waited for. False on an error, and when a write makes no
+// progress.
 bool writeAll(int fd, const char* data, std::size_t size);
 
 // A file for the program's own use, open for reading and writing, that has no name the user
