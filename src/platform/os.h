@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace javapage::os {
 
@@ -16,6 +17,10 @@ int openForReading(const std::string& name);
 
 // Creates the file, or empties it when it exists. Returns kNoFile on failure.
 int openForWriting(const std::string& name);
+
+// The part of name that the system opens: up to its first NUL byte and, on Windows, without
+// the trailing dots and blanks that Windows drops from a file name.
+std::string_view nameAsOpened(std::string_view name);
 
 // Reads up to size bytes: the count read, 0 at the end, -1 on an error. Input that is not
 // ready yet (a non-blocking console) is waited for, not taken as the end.

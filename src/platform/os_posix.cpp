@@ -128,6 +128,8 @@ bool isSameFile(int fd, const std::string& name) {
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+std::string_view nameAsOpened(std::string_view name) { return name.substr(0, name.find('\0')); }
+
 void useBinaryConsole() {}  // POSIX streams are never translated.
 
 void ignoreWriteSignals() {

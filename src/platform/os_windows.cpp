@@ -79,6 +79,11 @@ int openForWriting(const std::string& name) {
   return fd < 0 ? kNoFile : fd;
 }
 
+std::string_view nameAsOpened(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  return name.substr(0, name.find_last_not_of(". ") + 1);
+}
+
 long readSome(int fd, char* data, std::size_t size) {
   long n = systemCalls().read(fd, data, size);
   return n < 0 ? -1 : n;

@@ -34,6 +34,7 @@ inline const std::string kPrompts = "Enter the .java file name: Enter the .html 
 inline const std::string kNoSource = problem("The .java file could not be opened.\n");
 inline const std::string kNoPage = problem("The .html file could not be opened.\n");
 inline const std::string kSameFile = problem("The .html file is the same as the .java file.\n");
+inline const std::string kJavaPage = problem("The .html file name must not end in .java.\n");
 inline const std::string kNoKeywords = crlf("Could not open the key words file (keyWords.txt)\n");
 
 // Standard output of a successful run.

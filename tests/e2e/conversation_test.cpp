@@ -105,6 +105,72 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
 ), caseName<Case>);
 // clang-format on
 
+// A page named like a Java source would overwrite one: such a name is refused after the source
+// has been opened, whichever way it came, and no file is touched.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
+  // What a shell's *.java gives in a folder of two sources.
+  Case{.name = "TwoSources",
+       .setup = {.args = {"Long.java", "Void.java"},
+                 .files = {{"Long.java", "class Long\n"}, {"Void.java", "class Void\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "PageThatDoesNotExistYet",
+       .setup = {.args = {"A.java", "New.java"}, .files = {{"A.java", "x\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "CapitalLetters",
+       .setup = {.args = {"A.java", "B.JAVA"}, .files = {{"A.java", "x\n"}, {"B.JAVA", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "MixedCase",
+       .setup = {.args = {"A.java", "b.jAvA"}, .files = {{"A.java", "x\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "OneArgumentDerivesAJavaPage",
+       .setup = {.args = {"a.java.java"}, .files = {{"a.java.java", "x\n"}, {"a.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "AtThePrompts",
+       .setup = {.files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .input = "A.java B.java\n"},
+       .out = kPrompts + kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "InADirectory",
+       .setup = {.args = {"A.java", "old/B.java"},
+                 .files = {{"A.java", "x\n"}, {"old/B.java", "y\n"}}, .directories = {"old"}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  // The source is opened first, and its failure is the one reported.
+  Case{.name = "SourceMissing",
+       .setup = {.args = {"Missing.java", "B.java"}, .files = {{"B.java", "y\n"}}},
+       .out = kPause, .err = kNoSource, .exitCode = 1},
+  // The same file is told first.
+  Case{.name = "TheSourceItself",
+       .setup = {.args = {"A.java", "./A.java"}, .files = {{"A.java", "x\n"}}},
+       .out = kPause, .err = kSameFile, .exitCode = 1},
+  Case{.name = "DirectoryPartEndsInJava",
+       .setup = {.args = {"A.java", "x.java/A.html"}, .files = {{"A.java", "x\n"}},
+                 .directories = {"x.java"}},
+       .out = completed("x.java/A.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"x.java/A.html", page("x.java/A.html", "x")}}},
+  Case{.name = "JavaxIsAnotherExtension",
+       .setup = {.args = {"A.java", "B.javax"}, .files = {{"A.java", "x\n"}}},
+       .out = completed("B.javax", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"B.javax", page("B.javax", "x")}}},
+  Case{.name = "JavaWithoutItsDotIsAName",
+       .setup = {.args = {"A.java", "Bjava"}, .files = {{"A.java", "x\n"}}},
+       .out = completed("Bjava.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"Bjava.html", page("Bjava.html", "x")}}},
+  // Windows drops trailing dots and blanks from a file name: B.java. is B.java there.
+  Case{.name = "TrailingDot",
+       .setup = {.args = {"A.java", "B.java."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux keeps a trailing dot: B.java. is a name of its own there"},
+  Case{.name = "TrailingBlanksAndDots",
+       .setup = {.args = {"A.java", "B.Java . ."}, .files = {{"A.java", "x\n"}, {"B.Java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux keeps trailing blanks and dots in a name"},
+  Case{.name = "TrailingDotIsPartOfTheName",
+       .setup = {.args = {"A.java", "B.java."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = completed("B.java.", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"B.java.", page("B.java.", "x")}},
+       .linuxOnly = "Windows drops a trailing dot: B.java. is B.java there"}
+), caseName<Case>);
+// clang-format on
+
 // Files that cannot be used, and the user's files that must survive that.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Failures, Conversation, testing::Values(

@@ -254,6 +254,11 @@ const Row kRows[] = {
   {.name = "NulInThePageNameLeavesTheSourceName",
    .run = {.setup = {.files = {{"A.java", "x\n"}}, .input = "A.java A.java\0.html\n"s},
            .out = kPrompts + kPause, .err = kSameFile, .exitCode = 1}},
+  // The page opened would be B.java, the name up to the NUL: refused as a Java source's.
+  {.name = "NulInThePageNameAfterDotJava",
+   .run = {.setup = {.files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                     .input = "A.java B.java\0.html\n"s},
+           .out = kPrompts + kPause, .err = kJavaPage, .exitCode = 1}},
   {.name = "RandomBytesAsInput",
    .run = {.setup = {.files = {{"A.java", "x\n"}}, .input = randomBytes(64 * 1024, 7)},
            .out = kPrompts + kPause, .err = kNoSource, .exitCode = 1}},
