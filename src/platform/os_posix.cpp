@@ -130,7 +130,9 @@ bool isSameFile(int fd, const std::string& name) {
 
 std::string_view nameAsOpened(std::string_view name) { return name.substr(0, name.find('\0')); }
 
-void useBinaryConsole() {}  // POSIX streams are never translated.
+std::string nameFromInput(std::string typed) { return typed; }  // a name is its bytes
+
+void setUpConsole() {}  // POSIX streams are never translated.
 
 void ignoreWriteSignals() {
   ::signal(SIGPIPE, SIG_IGN);

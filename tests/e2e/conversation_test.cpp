@@ -80,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
   Case{.name = "WildcardIsNotExpanded",
        .setup = {.args = {"*.java"}, .files = {{"a.java", "x\n"}}},
        .out = kPause, .err = kNoSource, .exitCode = 1},
+  // The Windows runtime splits the command line itself: a doubled quote inside quotes and a
+  // backslash before a quote are each a quote in the argument, and the blank after them still
+  // ends it, so that three arguments leave every name unused. The Linux program gets the split.
+  Case{.name = "CommandLineWithADoubledQuoteInQuotes",
+       .setup = {.args = {"A.java", "a\"b", "c"}, .files = {{".java", "x\n"}},
+                 .windowsCommandLine = "A.java \"a\"\"b\" c"},
+       .out = completed(".html", ".java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{".html", page(".html", "x")}}},
+  Case{.name = "CommandLineWithABackslashBeforeAQuote",
+       .setup = {.args = {"A.java", "a\"b", "c"}, .files = {{".java", "x\n"}},
+                 .windowsCommandLine = "A.java a\\\"b c"},
+       .out = completed(".html", ".java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{".html", page(".html", "x")}}},
   Case{.name = "PromptsBothNamesOnOneLine",
        .setup = {.files = {{"Shapes.java", "x\n"}}, .input = "Shapes.java out.html rest\n"},
        .out = kPrompts +
