@@ -6,7 +6,7 @@
 #include "driver/run.h"
 #include "platform/console.h"
 #include "platform/os.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
 int wmain(int argc, wchar_t** argv) {
   javapage::os::ignoreWriteSignals();
@@ -14,7 +14,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < argc; ++i) {
     const std::wstring_view argument = argv[i];
     arguments.push_back(
-        javapage::utf8::fromUtf16(std::u16string(argument.begin(), argument.end())));
+        javapage::unicode::utf8FromUtf16(std::u16string(argument.begin(), argument.end())));
   }
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/os.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
 // A mingw-w64 runtime built with wildcard expansion turns an argument such as *.java into the
 // names it matches before wmain runs. This definition takes the place of the runtime's own, so
@@ -32,13 +32,13 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 // A name in UTF-16 for the system's wide calls; nothing for one that is not well-formed UTF-8,
 // which names no file.
 std::optional<std::wstring> wideName(const std::string& name) {
-  std::optional<std::u16string> units = utf8::toUtf16(name);
+  std::optional<std::u16string> units = unicode::utf16FromUtf8(name);
   if (!units) return std::nullopt;
   return std::wstring(units->begin(), units->end());
 }
 
 std::string utf8Name(std::wstring_view units) {
-  return utf8::fromUtf16(std::u16string(units.begin(), units.end()));
+  return unicode::utf8FromUtf16(std::u16string(units.begin(), units.end()));
 }
 
 // Which of the standard descriptors 0, 1 and 2 are a console, noted once at the start: a
@@ -67,7 +67,7 @@ long readConsole(char* data, std::size_t size) {
       heldSurrogate = static_cast<wchar_t>(text.back());
       text.pop_back();
     }
-    consoleInput = utf8::fromUtf16(text);
+    consoleInput = unicode::utf8FromUtf16(text);
   }
   const std::size_t n = std::min(size, consoleInput.size());
   consoleInput.copy(data, n);
@@ -81,10 +81,10 @@ std::string unfinishedOutput[3];
 bool writeConsole(int fd, const char* data, std::size_t size) {
   std::string text = unfinishedOutput[fd];
   text.append(data, size);
-  const std::size_t cut = utf8::unfinishedEnd(text);
+  const std::size_t cut = unicode::unfinishedUtf8End(text);
   unfinishedOutput[fd] = text.substr(text.size() - cut);
   text.resize(text.size() - cut);
-  const std::u16string shown = utf8::toUtf16Shown(text);
+  const std::u16string shown = unicode::utf16Shown(text);
   const std::wstring units(shown.begin(), shown.end());
   // Older consoles refuse a single write of much more than 64 KiB.
   constexpr std::size_t kMaxUnits = 8192;
@@ -216,7 +216,7 @@ bool isSameFile(int fd, const std::string& name) {
 }
 
 std::string nameFromInput(std::string typed) {
-  if (isConsole(0) || utf8::isWellFormed(typed)) return typed;
+  if (isConsole(0) || unicode::isWellFormedUtf8(typed)) return typed;
   // Bytes of a code page. A console's input code page is 0 when there is no console.
   UINT codePage = ::GetConsoleCP();
   if (codePage == 0) codePage = ::GetACP();

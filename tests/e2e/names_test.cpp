@@ -1,16 +1,19 @@
 // Names in any script, as arguments, typed through a pipe and typed at a console: each reaches
 // exactly its own file, and the ASCII file it looks like stays byte for byte as it was. The
-// console and the page's title show the name as it was given.
+// console shows the name as it was given, and the page's title with character references.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "case_table.h"
+#include "support/page_model.h"
 
 namespace javapage::e2e {
 namespace {
@@ -26,10 +29,10 @@ struct NameRow {
   std::string name;
   // Typed at the prompts: these two, or for one the two names as completed.
   std::vector<std::string> args;
-  std::string source;             // completed
-  std::string page;               // completed
-  std::vector<File> files;        // besides the look-alikes and keyWords.txt
-  std::string err;                // when the names are refused
+  std::string source;       // completed
+  std::string page;         // completed
+  std::vector<File> files;  // besides the look-alikes and keyWords.txt
+  std::string err;          // when the names are refused
 };
 
 const std::string kX = "x\n";
@@ -59,6 +62,20 @@ const NameRow kNameRows[] = {
 // clang-format on
 
 void PrintTo(const NameRow& row, std::ostream* os) { *os << row.name; }
+
+// The page's name as its title shows it: a UTF-8 character as a character reference.
+std::string titleOf(std::string_view name) {
+  std::string title;
+  while (!name.empty()) {
+    std::uint32_t codePoint = 0;
+    std::size_t size = model::utf8CharacterAt(name, codePoint);
+    if (size == 0) size = 1;
+    title += size == 1 ? std::string(1, name[0])
+                       : model::characterAsShown(name.substr(0, size), codePoint);
+    name.remove_prefix(size);
+  }
+  return title;
+}
 
 enum class Way { kArguments, kTypedThroughAPipe, kTypedAtAConsole };
 const char* const kWayNames[] = {"Arguments", "TypedThroughAPipe", "TypedAtAConsole"};
@@ -133,7 +150,7 @@ TEST_P(Names, ReachTheirOwnFile) {
     const std::string line = bytes.substr(0, bytes.size() - 1);
     c.out = completed(row.page, row.source, {.lineCount = 1, .characterCount = line.size()});
     c.exitCode = 0;
-    c.written = {{row.page, page(row.page, line)}};
+    c.written = {{row.page, page(titleOf(row.page), line)}};
   }
   const std::string typed =
       row.args.size() == 2 ? row.args[0] + " " + row.args[1] : row.source + " " + row.page;

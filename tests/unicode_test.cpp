@@ -1,7 +1,7 @@
 // Names between UTF-8 and UTF-16, as the Windows program converts them: every name the
 // system can hold comes back as it was, and what is not well-formed is never taken for
 // another name.
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace javapage {
 namespace {
 
-TEST(Utf8, NamesInEveryPlaneComeBackAsTheyWere) {
+TEST(Unicode, NamesInEveryPlaneComeBackAsTheyWere) {
   struct Case {
     const char* name;
     std::u16string units;
@@ -28,29 +28,28 @@ TEST(Utf8, NamesInEveryPlaneComeBackAsTheyWere) {
       {"NUL", std::u16string(1, u'\0'), std::string(1, '\0')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(utf8::fromUtf16(c.units), c.bytes) << c.name;
-    EXPECT_EQ(utf8::toUtf16(c.bytes), c.units) << c.name;
-    EXPECT_TRUE(utf8::isWellFormed(c.bytes)) << c.name;
+    EXPECT_EQ(unicode::utf8FromUtf16(c.units), c.bytes) << c.name;
+    EXPECT_EQ(unicode::utf16FromUtf8(c.bytes), c.units) << c.name;
+    EXPECT_TRUE(unicode::isWellFormedUtf8(c.bytes)) << c.name;
   }
 }
 
 // NTFS takes any 16-bit units as a name. One with a lone surrogate must not turn into another
 // name: it becomes bytes that no well-formed UTF-8 holds, which are refused on the way back.
-TEST(Utf8, ALoneSurrogateIsNeverAnotherName) {
+TEST(Unicode, ALoneSurrogateIsNeverAnotherName) {
   const std::u16string names[] = {
-      std::u16string(u"a") + char16_t{0xD800} + u".java",
-      std::u16string(u"a") + char16_t{0xDC00},
+      std::u16string(u"a") + char16_t{0xD800} + u".java", std::u16string(u"a") + char16_t{0xDC00},
       std::u16string(1, char16_t{0xDBFF}),
       std::u16string{char16_t{0xDC00}, char16_t{0xD800}},  // a pair in the wrong order
   };
   for (const std::u16string& name : names) {
-    const std::string bytes = utf8::fromUtf16(name);
-    EXPECT_FALSE(utf8::isWellFormed(bytes));
-    EXPECT_EQ(utf8::toUtf16(bytes), std::nullopt);
+    const std::string bytes = unicode::utf8FromUtf16(name);
+    EXPECT_FALSE(unicode::isWellFormedUtf8(bytes));
+    EXPECT_EQ(unicode::utf16FromUtf8(bytes), std::nullopt);
   }
 }
 
-TEST(Utf8, OnlyWellFormedBytesAreTaken) {
+TEST(Unicode, OnlyWellFormedBytesAreTaken) {
   const std::string malformed[] = {
       "\x80",              // a continuation byte alone
       "\xC3",              // a sequence cut short
@@ -64,38 +63,34 @@ TEST(Utf8, OnlyWellFormedBytesAreTaken) {
       "R\xE9sum\xE9",  // windows-1252
   };
   for (const std::string& bytes : malformed) {
-    EXPECT_FALSE(utf8::isWellFormed(bytes)) << testing::PrintToString(bytes);
-    EXPECT_EQ(utf8::toUtf16(bytes), std::nullopt) << testing::PrintToString(bytes);
+    EXPECT_FALSE(unicode::isWellFormedUtf8(bytes)) << testing::PrintToString(bytes);
+    EXPECT_EQ(unicode::utf16FromUtf8(bytes), std::nullopt) << testing::PrintToString(bytes);
   }
 }
 
 // Console output comes in buffers, which may end inside a character.
-TEST(Utf8, AnUnfinishedCharacterAtTheEndIsToldApartFromAMalformedOne) {
+TEST(Unicode, AnUnfinishedCharacterAtTheEndIsToldApartFromAMalformedOne) {
   struct Case {
     std::string bytes;
     std::size_t unfinished;
   };
   const Case cases[] = {
-      {"", 0},
-      {"abc", 0},
-      {"a\xC3", 1},
-      {"a\xE4\xB8", 2},
-      {"a\xF0\x9F\x98", 3},
-      {"a\xE4\xB8\xAD", 0},  // whole
-      {"a\x80", 0},          // nothing can finish it
-      {"a\xED\xA0", 0},      // a surrogate's start
-      {"a\xC3\xC3", 1},      // a new one after a broken one
+      {"", 0},          {"abc", 0},           {"a\xC3", 1},
+      {"a\xE4\xB8", 2}, {"a\xF0\x9F\x98", 3}, {"a\xE4\xB8\xAD", 0},  // whole
+      {"a\x80", 0},                                                  // nothing can finish it
+      {"a\xED\xA0", 0},                                              // a surrogate's start
+      {"a\xC3\xC3", 1},                                              // a new one after a broken one
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(utf8::unfinishedEnd(c.bytes), c.unfinished) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(unicode::unfinishedUtf8End(c.bytes), c.unfinished) << testing::PrintToString(c.bytes);
   }
 }
 
-TEST(Utf8, WhatIsShownReplacesEachBrokenByte) {
-  EXPECT_EQ(utf8::toUtf16Shown("R\xC3\xA9sum\xC3\xA9"), u"R\u00e9sum\u00e9");
-  EXPECT_EQ(utf8::toUtf16Shown("a\x80z"), u"a\ufffdz");
-  EXPECT_EQ(utf8::toUtf16Shown("a\xE4\xB8"), u"a\ufffd");
-  EXPECT_EQ(utf8::toUtf16Shown("\xF0\x9F\x98\x80!"), u"\U0001F600!");
+TEST(Unicode, WhatIsShownReplacesEachBrokenByte) {
+  EXPECT_EQ(unicode::utf16Shown("R\xC3\xA9sum\xC3\xA9"), u"R\u00e9sum\u00e9");
+  EXPECT_EQ(unicode::utf16Shown("a\x80z"), u"a\ufffdz");
+  EXPECT_EQ(unicode::utf16Shown("a\xE4\xB8"), u"a\ufffd");
+  EXPECT_EQ(unicode::utf16Shown("\xF0\x9F\x98\x80!"), u"\U0001F600!");
 }
 
 }  // namespace

@@ -7,25 +7,25 @@
 #include <string>
 #include <string_view>
 
-namespace javapage::utf8 {
+namespace javapage::unicode {
 
 // UTF-16 as UTF-8. A surrogate without its partner (NTFS allows them in names) becomes the
-// three bytes its number would have, which no well-formed UTF-8 holds, so that toUtf16 refuses
-// the name rather than turning it into another.
-std::string fromUtf16(std::u16string_view units);
+// three bytes its number would have, which no well-formed UTF-8 holds, so that utf16FromUtf8
+// refuses the name rather than turning it into another.
+std::string utf8FromUtf16(std::u16string_view units);
 
 // Well-formed UTF-8 as UTF-16; nothing for any other bytes (a lone continuation byte, a
 // truncated or overlong sequence, a surrogate, a number past U+10FFFF).
-std::optional<std::u16string> toUtf16(std::string_view bytes);
+std::optional<std::u16string> utf16FromUtf8(std::string_view bytes);
 
-bool isWellFormed(std::string_view bytes);
+bool isWellFormedUtf8(std::string_view bytes);
 
 // How many of the last bytes begin a sequence that the bytes after them may complete: 0 when
 // the text ends with a whole character or with bytes that no continuation can make whole.
-std::size_t unfinishedEnd(std::string_view bytes);
+std::size_t unfinishedUtf8End(std::string_view bytes);
 
 // UTF-8 as UTF-16 for the eye: each byte that belongs to no well-formed sequence shows as
 // U+FFFD.
-std::u16string toUtf16Shown(std::string_view bytes);
+std::u16string utf16Shown(std::string_view bytes);
 
-}  // namespace javapage::utf8
+}  // namespace javapage::unicode

@@ -1,6 +1,6 @@
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
-namespace javapage::utf8 {
+namespace javapage::unicode {
 
 namespace {
 
@@ -83,7 +83,7 @@ Step step(std::string_view bytes) {
 
 }  // namespace
 
-std::string fromUtf16(std::u16string_view units) {
+std::string utf8FromUtf16(std::u16string_view units) {
   std::string out;
   out.reserve(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -96,7 +96,7 @@ std::string fromUtf16(std::u16string_view units) {
   return out;
 }
 
-std::optional<std::u16string> toUtf16(std::string_view bytes) {
+std::optional<std::u16string> utf16FromUtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
@@ -108,7 +108,7 @@ std::optional<std::u16string> toUtf16(std::string_view bytes) {
   return out;
 }
 
-bool isWellFormed(std::string_view bytes) {
+bool isWellFormedUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
     const Step s = step(bytes);
     if (s.kind != Step::kWhole) return false;
@@ -117,7 +117,7 @@ bool isWellFormed(std::string_view bytes) {
   return true;
 }
 
-std::size_t unfinishedEnd(std::string_view bytes) {
+std::size_t unfinishedUtf8End(std::string_view bytes) {
   // A sequence is at most 4 bytes long, so only one that starts among the last 3 can be cut.
   for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
     const Step s = step(bytes.substr(bytes.size() - back));
@@ -126,7 +126,7 @@ std::size_t unfinishedEnd(std::string_view bytes) {
   return 0;
 }
 
-std::u16string toUtf16Shown(std::string_view bytes) {
+std::u16string utf16Shown(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
@@ -142,4 +142,4 @@ std::u16string toUtf16Shown(std::string_view bytes) {
   return out;
 }
 
-}  // namespace javapage::utf8
+}  // namespace javapage::unicode
