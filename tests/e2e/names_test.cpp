@@ -246,6 +246,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowsNames, testing::Values(
        .out = completed("A.html", "A.java", longLineFigures()),
        .written = {{"A.html", page("A.html", kLongLines.substr(0, kLongLines.size() - 1))}},
        .windowsOnly = "the POSIX program makes its temporary file where the system keeps them"},
+  // A name that Windows itself cannot open fails as it always has.
+  Case{.name = "PageNameWithADoubleQuote",
+       .setup = {.args = {"A.java", "a\"b.html"}, .files = {{"A.java", "x\n"}}},
+       .out = kPause, .err = kNoPage, .exitCode = 1,
+       .windowsOnly = "a Linux name may hold a double quote"},
   // Redirected input that is no UTF-8 is read in the ANSI code page when there is no console:
   // windows-1252 under wine's C.UTF-8.
   Case{.name = "TypedNameInTheAnsiCodePage",
