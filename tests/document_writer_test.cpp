@@ -198,8 +198,8 @@ TEST(DocumentWriter, StatisticsAccumulateAcrossConversions) {
   HighlightSettings settings;
   ConversionStats stats;
   for (int run = 0; run < 2; ++run) {
-    std::istringstream in(std::string(80, 'x') + "\n");
-    std::ostringstream out;
+    testing_support::MemoryBlocks in(std::string(80, 'x') + "\n");
+    testing_support::MemorySink out;
     writePage(in, out, "p", settings, stats, nullptr);
   }
   EXPECT_EQ(stats.lineCount, 2u);

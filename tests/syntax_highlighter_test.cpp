@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "page_fixture.h"
+#include "platform/text_buffer.h"
 
 namespace javapage {
 namespace {
@@ -224,7 +225,7 @@ TEST(Highlighting, ColumnsMatchTheSource) {
   }
 }
 
-// The program reads its source in blocks of SourceReader::kBlockSize bytes. A comment or a
+// The program reads its source in blocks of kTextBufferSize bytes. A comment or a
 // string that starts at a block's first byte, or whose keyword does, is one element as
 // anywhere else, and the keyword in it stays plain.
 TEST(Highlighting, CommentsAndStringsAtTheProgramsBlockBoundary) {
@@ -244,7 +245,7 @@ TEST(Highlighting, CommentsAndStringsAtTheProgramsBlockBoundary) {
   };
   for (const Boundary& c : cases) {
     // A first line of plain bytes puts the line where its byte at starts a block.
-    std::string first(SourceReader::kBlockSize - 1 - c.at, '.');
+    std::string first(kTextBufferSize - 1 - c.at, '.');
     std::string body = convert(first + "\n" + c.line, colours(), &kKeywords).body;
     ASSERT_TRUE(body.starts_with(first + "\n")) << c.line << ", the first line";
     EXPECT_EQ(body.substr(first.size() + 1), c.shown) << c.line << ", block from its byte " << c.at;

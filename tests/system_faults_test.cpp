@@ -23,6 +23,7 @@
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "report/summary.h"
+#include "support/conversion.h"
 #include "support/crlf.h"
 #include "support/page_frame.h"
 #include "support/page_model.h"
@@ -307,8 +308,8 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
   std::string summaries[2];
   for (std::size_t bound : {std::size_t{2}, LongLineList::kMemoryBound}) {
     ConversionStats stats{.longLines = LongLineList(bound)};
-    std::istringstream in(source);
-    std::ostringstream page;
+    testing_support::MemoryBlocks in(source);
+    testing_support::MemorySink page;
     writePage(in, page, "P.html", {}, stats, nullptr);
     std::ostringstream out;
     printSummary("P.java", out, stats);
@@ -443,11 +444,7 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
     for (std::size_t at = 0; at < text.size(); at += piece) {
       const std::string_view part = std::string_view(text).substr(at, piece);
       if (line) {
-        if (part.size() == 1) {
-          line->put(part[0]);
-        } else {
-          line->put(part);
-        }
+        line->putText(part);
       } else {
         buffer.sputn(part.data(), static_cast<std::streamsize>(part.size()));
       }

@@ -11,7 +11,8 @@ ConversionStats conversionStats;
 void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
                    const KeywordTable& keywords) {
   SyntaxHighlighter highlighter(keywords, highlightSettings);
-  writePage(source, page, pageName, highlightSettings, conversionStats, &highlighter);
+  writePage(source.blocks(), page.lines(), pageName, highlightSettings, conversionStats,
+            &highlighter);
   page.close();
   source.close();
 }

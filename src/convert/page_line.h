@@ -1,120 +1,118 @@
-// The page line being written. The writer and the highlighter put its pieces here with plain
-// inline copies, and end() ends it with a newline and the flush, which writes the whole line
-// with one write. On a page that is a text file the line is assembled in place, in the file's
-// own buffer, where ending it puts CR LF after it: the bytes are copied once, and nothing scans
-// them again for line feeds. On any other stream the line is assembled here and goes to the
-// stream buffer in one call when it ends. A line longer than the buffer goes on in pieces as
-// the buffer fills, so memory stays bounded whatever the line.
+// The page line being written, straight into the room the page's sink hands out. Bytes of the
+// source that go to the page as they are not copied piece by piece: the runs that follow one
+// another in the source are copied as one, when something else must be written or the line
+// ends.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
-#include <streambuf>
 #include <string_view>
 
-#include "platform/text_buffer.h"
+#include "convert/page_markup.h"
+#include "platform/line_sink.h"
 
 namespace javapage {
 
 class PageLine {
  public:
-  static constexpr std::size_t kSize = std::size_t{16} * 1024;
-
-  // Between the construction and each end(), nothing else is put on the page.
-  explicit PageLine(std::streambuf& page)
-      : page_(page), inPlace_(dynamic_cast<TextWriteBuf*>(&page)) {
-    if (inPlace_) {
-      setRoom(inPlace_->room());
-    } else {
-      bytes_ = std::make_unique_for_overwrite<char[]>(kSize);
-      setRoom({bytes_.get(), bytes_.get() + kSize});
-    }
-  }
+  // Between the construction and the last end() or flush(), nothing else writes to the sink.
+  explicit PageLine(LineSink& sink) : sink_(sink) { setRoom(sink.room()); }
   PageLine(const PageLine&) = delete;
   PageLine& operator=(const PageLine&) = delete;
 
-  // text holds no line feed.
-  void put(std::string_view text) {
-    while (text.size() > static_cast<std::size_t>(end_ - next_)) {  // rarely: the room is full
-      const auto fits = static_cast<std::size_t>(end_ - next_);
-      std::memcpy(next_, text.data(), fits);
-      next_ = end_;
-      text.remove_prefix(fits);
-      makeRoom();
+  // Source bytes that go to the page unchanged. They must stay where they are, and readable
+  // for kMarkupPadding bytes after end, until copyOut().
+  void copy(const char* begin, const char* end) {
+    if (begin != copyEnd_) {
+      copyOut();
+      copyBegin_ = begin;
     }
-    copyBytes(next_, text.data(), text.size());
-    next_ += text.size();
+    copyEnd_ = end;
   }
 
-  void put(char c) {
-    if (next_ == end_) makeRoom();
-    *next_++ = c;
+  // Copies the source bytes waiting to go: before the source's block is left.
+  void copyOut() {
+    if (copyBegin_ != copyEnd_) {
+      putFixed(copyBegin_, static_cast<std::size_t>(copyEnd_ - copyBegin_));
+    }
+    copyBegin_ = copyEnd_ = nullptr;
   }
 
-  // Ends the line with a newline and flushes the page: pubsync, the flush itself, without the
-  // stream's sentry around it.
+  void put(const ShortMarkup& markup) { put(markup.bytes.data(), markup.size); }
+  void put(const ShortMarkup& markup, std::size_t size) { put(markup.bytes.data(), size); }
+  void put(const PaddedText& markup) { putPadded(markup.text()); }
+  // Markup held with kMarkupPadding readable bytes after it.
+  void putPadded(std::string_view markup) { put(markup.data(), markup.size()); }
+
+  // Text without padding after it.
+  void putText(std::string_view text) {
+    copyOut();
+    putSlowly(text.data(), text.size());
+  }
+
+  // A line feed inside markup, without the flush that ends a page line.
+  void newLine() {
+    copyOut();
+    setRoom(sink_.endLine(next_));
+  }
+
+  // Ends the line: the line end, then the flush that hands the line on at once.
   void end() {
-    if (inPlace_) {
-      inPlace_->endLine(next_);
-      page_.pubsync();
-      setRoom(inPlace_->room());
-    } else {
-      put('\n');
-      handOn();
-      page_.pubsync();
-    }
+    copyOut();
+    setRoom(sink_.endLine(next_));
+    setRoom(sink_.flush(next_));
+  }
+
+  // Hands on what has been written, without ending a line.
+  void flush() {
+    copyOut();
+    setRoom(sink_.flush(next_));
   }
 
  private:
-  void setRoom(TextWriteBuf::Room room) {
+  void setRoom(LineSink::Room room) {
     next_ = room.next;
     end_ = room.end;
   }
 
-  // The room is full: written in place, the file's buffer writes what it holds; otherwise,
-  // everything put so far goes to the stream buffer.
-  void makeRoom() {
-    if (inPlace_) {
-      setRoom(inPlace_->writeFullRoom(next_));
+  void put(const char* bytes, std::size_t size) {
+    copyOut();
+    putFixed(bytes, size);
+  }
+
+  // Most pieces are a few bytes long: they are copied with moves of 16 bytes, which may read
+  // past their end into the padding and write past it into the sink's spare bytes.
+  void putFixed(const char* bytes, std::size_t size) {
+    if (size > static_cast<std::size_t>(end_ - next_)) return putSlowly(bytes, size);
+    if (size <= 16) {
+      std::memcpy(next_, bytes, 16);
+    } else if (size <= 32) {
+      std::memcpy(next_, bytes, 16);
+      std::memcpy(next_ + 16, bytes + 16, 16);
     } else {
-      handOn();
+      std::memcpy(next_, bytes, size);
     }
+    next_ += size;
   }
 
-  void handOn() {
-    char* begin = bytes_.get();
-    if (next_ != begin) page_.sputn(begin, static_cast<std::streamsize>(next_ - begin));
-    next_ = begin;
-  }
-
-  // Most pieces are a few bytes long: a word, a tag, a blank or two. They are copied with a
-  // few moves of fixed size, which the compiler makes single loads and stores, rather than
-  // through a call that first works out how to copy.
-  static void copyBytes(char* to, const char* from, std::size_t size) {
-    if (size > 32) {
-      std::memcpy(to, from, size);
-    } else if (size >= 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + size - 16, from + size - 16, 16);
-    } else if (size >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size > 0) {
-      to[0] = from[0];
-      to[size / 2] = from[size / 2];
-      to[size - 1] = from[size - 1];
+  // Whatever the room: what does not fit goes in after the full room has been written.
+  void putSlowly(const char* bytes, std::size_t size) {
+    while (size > static_cast<std::size_t>(end_ - next_)) {
+      const auto fits = static_cast<std::size_t>(end_ - next_);
+      if (fits > 0) std::memcpy(next_, bytes, fits);
+      bytes += fits;
+      size -= fits;
+      setRoom(sink_.writeFullRoom(end_));
     }
+    if (size > 0) std::memcpy(next_, bytes, size);
+    next_ += size;
   }
 
-  std::streambuf& page_;
-  TextWriteBuf* inPlace_;          // the page's own buffer, when the page is a text file
-  std::unique_ptr<char[]> bytes_;  // otherwise, where the line is assembled
+  LineSink& sink_;
   char* next_ = nullptr;
   char* end_ = nullptr;
+  const char* copyBegin_ = nullptr;  // the source bytes waiting to be copied
+  const char* copyEnd_ = nullptr;
 };
 
 }  // namespace javapage

@@ -1,17 +1,14 @@
 // Colours string literals, comments and the words of the keyword table. The document writer
-// offers it every byte it does not handle itself.
+// offers it every byte it does not write itself, among those the highlighter asks for.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "convert/line_cursor.h"
+#include "convert/keyword_index.h"
+#include "convert/line_reader.h"
 #include "convert/page_line.h"
+#include "convert/page_markup.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 
@@ -19,106 +16,96 @@ namespace javapage {
 
 class SyntaxHighlighter {
  public:
+  // What handleByte did with a byte.
+  enum class Outcome {
+    declined,  // nothing: the writer writes the byte
+    handled,   // wrote the byte and took it, with whatever it needed of the bytes after it
+    needMore,  // nothing yet: the block ends before what the byte starts can be told
+  };
+
   SyntaxHighlighter(const KeywordTable& keywords, const HighlightSettings& settings);
 
-  // True for the bytes handleByte takes care of: the double quote, backslash, slash, star,
-  // letters and underscore. Every other byte it declines, whatever the state.
-  static bool handles(unsigned char byte) { return handlesInText(byte) || startsWord(byte); }
-
-  // True for the bytes a word starts with: the letters and the underscore. Digits only go on
-  // with a word. Setting bit 5 folds A-Z onto a-z and no other byte into them.
-  static constexpr bool startsWord(unsigned char byte) {
-    const unsigned folded = byte | 0x20u;
-    return (folded >= 'a' && folded <= 'z') || byte == '_';
+  // The bytes the highlighter is to be offered, in its state: the double quote always (among
+  // the writer's escapes) and the backslash; the slash and star in code and block comments;
+  // the first letter of a word in code. In a string or line comment the marks are plain text
+  // whatever follows them, and words are never coloured.
+  const EventSet& events() const {
+    if (inString_ || (inComment_ && !inBlockComment_)) return kInText;
+    return inComment_ ? kInBlockComment : kInCode;
   }
 
-  // True for the bytes that handleByte, in a string or a comment, writes as anything but
-  // themselves or lets take further bytes: the double quote, backslash, slash and star.
-  // There a word is plain text, written as it stands.
-  static bool handlesInText(unsigned char byte) {
-    return byte == '"' || byte == '\\' || byte == '/' || byte == '*';
-  }
-
-  // False inside a string or a comment.
-  bool inCode() const { return !inString_ && !inComment_; }
-
-  // Starts a line: a string or line comment never continues from the line before. Inline, as
-  // endLine is: both come with every line.
+  // Starts a line: a string or line comment never continues from the line before.
   void beginLine() {
     inString_ = false;
     inComment_ = inBlockComment_;
   }
 
-  // Writes byte, and whatever it takes from the cursor to complete a mark or a word, to the
-  // page, adding one to column for every further byte it consumes. False, with nothing
-  // written or taken, for a byte it does not handle.
-  // Inline: it is called for most words of the source, and the call would cost more than the
-  // test it makes.
-  bool handleByte(unsigned char byte, LineCursor& cursor, PageLine& page, std::uint64_t& column) {
-    if (startsWord(byte)) {  // the commonest case first
-      word(cursor, page, column);
-      return true;
-    }
+  // Writes the byte at line.next() and what it takes of the bytes after it to complete a mark
+  // or a word. Inline: it comes for most words of the source.
+  Outcome handleByte(unsigned char byte, LineReader& line, PageLine& page) {
     switch (byte) {
       case '"':
-        doubleQuote(page);
-        return true;
+        doubleQuote(line, page);
+        return Outcome::handled;
       case '\\':
-        backslash(cursor, page, column);
-        return true;
+        return backslash(line, page);
       case '/':
-        slash(cursor, page, column);
-        return true;
+        return slash(line, page);
       case '*':
-        star(cursor, page, column);
-        return true;
+        return star(line, page);
       default:
-        return false;
+        return startsWord(byte) ? word(line, page) : Outcome::declined;
     }
   }
 
   // Closes a string or line comment still open at the line's end.
   void endLine(PageLine& page) {
-    if (inString_ || (inComment_ && !inBlockComment_)) page.put("</font>");
+    if (inString_ || (inComment_ && !inBlockComment_)) page.put(kFontEnd);
+  }
+
+  bool inCode() const { return !inString_ && !inComment_; }
+
+  // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
+  static constexpr bool startsWord(unsigned char byte) {
+    const unsigned folded = byte | 0x20u;
+    return (folded >= 'a' && folded <= 'z') || byte == '_';
   }
 
  private:
-  void doubleQuote(PageLine& page);
-  void backslash(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void slash(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void star(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void word(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void putWord(PageLine& page, std::string_view word);
-  void openFont(PageLine& page, const std::string& color);
+  static constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  static constexpr EventSet kInText{kAll, 0, 0};
+  static constexpr EventSet kInBlockComment{kAll, kAll, 0};
+  static constexpr EventSet kInCode{kAll, kAll, kAll};
 
-  // A word of the keyword table and what the page shows for it in code: the word inside a
-  // font element of its colour.
-  struct Keyword {
-    std::string word;
-    std::string markup;
-  };
-  // The table's entry for the word, or null; an exact match, letter case and all.
-  const Keyword* findKeyword(std::string_view word) const;
-  // False for a word that no key of its first byte and its length could be: most words of a
-  // source, told apart without a hash.
-  bool mayBeKeyword(std::string_view word) const {
-    const std::size_t lengthBit = std::min<std::size_t>(word.size(), kLongLengthBit);
-    return (keyLengthsByFirstByte_[static_cast<unsigned char>(word[0])] >> lengthBit) & 1u;
+  void doubleQuote(LineReader& line, PageLine& page);
+  Outcome backslash(LineReader& line, PageLine& page);
+  Outcome slash(LineReader& line, PageLine& page);
+  Outcome star(LineReader& line, PageLine& page);
+
+  // A word nearly always lies whole in the block. One that reaches the block's end is read
+  // whole from the next block while it may still be a key; a longer one cannot be, and goes
+  // out as it comes.
+  Outcome word(LineReader& line, PageLine& page) {
+    const char* begin = line.next();
+    const char* end = line.wordEnd();
+    const auto size = static_cast<std::size_t>(end - begin);
+    if (end == line.blockEnd() && !line.ended()) {
+      if (size <= keywords_.longestKey()) return Outcome::needMore;
+      line.wordGoesOn();
+    } else if (const KeywordMarkup* keyword = inCode() ? keywords_.find({begin, size}) : nullptr) {
+      page.putPadded(keyword->markup);
+      line.takeTo(end);
+      return Outcome::handled;
+    }
+    page.copy(begin, end);
+    line.takeTo(end);
+    return Outcome::handled;
   }
 
-  const HighlightSettings& settings_;
-  // The table's words by their hash, with open addressing: at most half the slots are used,
-  // so a lookup nearly always costs one hash and at most one comparison. The empty word is
-  // never put in and never looked up.
-  std::vector<Keyword> keywordSlots_;
-  std::vector<std::uint32_t> slotTags_;  // per slot: 0 when free, else the tag of its word's hash
-  std::size_t slotMask_ = 0;
-  std::size_t longestKeyword_ = 0;  // a longer word cannot match, so it is not collected
-  // Per first byte, a bit for each length of the keys that start with it; the last bit stands
-  // for every length from its own on.
-  static constexpr std::size_t kLongLengthBit = 63;
-  std::array<std::uint64_t, 256> keyLengthsByFirstByte_{};
-  std::string word_;
+  // The bytes a comment's or string's element opens with.
+  PaddedText commentStart_;
+  PaddedText stringStart_;  // the element's tag and the opening double quote
+  KeywordIndex keywords_;
   bool inBlockComment_ = false;
   bool inComment_ = false;
   bool inString_ = false;

@@ -11,9 +11,15 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 }
 
+namespace {
+constexpr std::size_t kFirstHeadroom = 256;
+}
+
 TextReadBuf::TextReadBuf(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1) {
-  setg(buffer_.data(), buffer_.data(), buffer_.data());
+    : readSize_(std::max<std::size_t>(bufferSize, 1)),
+      headroom_(kFirstHeadroom),
+      buffer_(headroom_ + 1 + readSize_ + kPadding) {
+  setg(raw(), raw(), raw());
 }
 
 void TextReadBuf::attach(int fd) {
@@ -21,19 +27,19 @@ void TextReadBuf::attach(int fd) {
   ended_ = fd < 0;
   failed_ = false;
   pendingCr_ = false;
-  setg(buffer_.data(), buffer_.data(), buffer_.data());
+  blockEnd_ = nullptr;
+  setg(raw(), raw(), raw());
 }
 
-// Raw bytes are read one place into the buffer. Only a carriage return held over from the
-// previous read can make the text longer than the raw bytes, and the spare first place makes
-// room for it. Text without carriage returns is used where it was read, without a copy.
-TextReadBuf::int_type TextReadBuf::underflow() {
-  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  char* const raw = buffer_.data() + 1;
+// Raw bytes are read one place after the headroom. Only a carriage return held over from the
+// previous read can make the text longer than the raw bytes, and the spare place before them
+// makes room for it. Text without carriage returns is used where it was read, without a copy.
+TextReadBuf::Text TextReadBuf::readText() {
+  char* const raw = this->raw();
   char* begin = raw;
   char* out = raw;
   while (begin == out && !ended_) {
-    long n = os::readSome(fd_, raw, buffer_.size() - 1);
+    long n = os::readSome(fd_, raw, readSize_);
     begin = raw;
     out = raw;
     if (n <= 0) {
@@ -75,12 +81,47 @@ TextReadBuf::int_type TextReadBuf::underflow() {
       if (*in != '\n') *out++ = '\r';
     }
   }
-  setg(begin, begin, out);
-  return begin == out ? traits_type::eof() : traits_type::to_int_type(*begin);
+  return {begin, out};
+}
+
+TextReadBuf::int_type TextReadBuf::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  Text text = readText();
+  setg(text.begin, text.begin, text.end);
+  return text.begin == text.end ? traits_type::eof() : traits_type::to_int_type(*text.begin);
+}
+
+// The kept bytes wait at the buffer's start while the next bytes are read, then move to just
+// before them. Both moves are of a few bytes: a token that the block's end cut off.
+TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
+  const char* kept = blockEnd_ ? blockEnd_ - keep : buffer_.data();
+  if (keep > headroom_) {
+    const std::size_t headroom = std::max(keep, 2 * headroom_);
+    RawBytes larger(headroom + 1 + readSize_ + kPadding);
+    std::memcpy(larger.data(), kept, keep);
+    buffer_ = std::move(larger);
+    headroom_ = headroom;
+  } else if (keep > 0) {
+    std::memmove(buffer_.data(), kept, keep);
+  }
+  setg(raw(), raw(), raw());  // a file read in blocks is not read as a stream as well
+  Text text = readText();
+  char* begin = buffer_.data();
+  if (text.begin == text.end) {
+    blockEnd_ = begin + keep;
+    std::memset(begin + keep, 0, kPadding);
+    return {begin, begin + keep, true};
+  }
+  if (keep > 0) std::memmove(text.begin - keep, begin, keep);
+  std::memset(text.end, 0, kPadding);  // defined bytes for the readers that load past the end
+  blockEnd_ = text.end;
+  return {text.begin - keep, text.end, false};
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1), next_(buffer_.data()) {}
+    : capacity_(std::max<std::size_t>(bufferSize, 1) + 1),
+      buffer_(capacity_ + kSpare),
+      next_(buffer_.data()) {}
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
 
@@ -111,7 +152,7 @@ TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
 std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
   const char* in = data;
   const char* const end = data + count;
-  char* const limit = buffer_.data() + buffer_.size();
+  char* const limit = this->limit();
   while (in < end) {
     auto room = static_cast<std::size_t>(limit - next_);
     if (room < 2) {
@@ -137,7 +178,13 @@ int TextWriteBuf::sync() { return writeOut() ? 0 : -1; }
 
 // As in xsputn, a full buffer is written, so that a line makes the same writes however it was
 // put.
-TextWriteBuf::Room TextWriteBuf::writeFullRoom(char* next) {
+LineSink::Room TextWriteBuf::writeFullRoom(char* next) {
+  next_ = next;
+  writeOut();
+  return room();
+}
+
+LineSink::Room TextWriteBuf::flush(char* next) {
   next_ = next;
   writeOut();
   return room();

@@ -1,0 +1,146 @@
+// The source, line by line, for the document writer and the highlighter: the one reader of the
+// source's bytes, and the one that counts the line's columns. A line that lies in the block
+// read is handled whole; one that runs on past the block, in pieces, so that memory never holds
+// more than a block of any line. A token that a block's end cuts off (a UTF-8 character, a
+// two-byte mark, a word that may be a key) is left to be read whole from the next block, which
+// starts with its bytes.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "convert/byte_classes.h"
+#include "platform/text_blocks.h"
+
+namespace javapage {
+
+// Which masks of a chunk hold the bytes a reader of the line must stop at, besides line ends
+// and escapes: each all ones or all zeros.
+struct EventSet {
+  std::uint64_t backslashes;
+  std::uint64_t marks;
+  std::uint64_t wordStarts;
+};
+
+class LineReader {
+ public:
+  // What peek gives instead of a byte.
+  static constexpr int kEndOfLine = -1;
+  static constexpr int kNotYet = -2;  // the block ends first; the line goes on in the next one
+
+  LineReader(TextBlocks& source, ClassifyBlock classify) : source_(source), classify_(classify) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Moves to the start of the next line: false once the text has no further line. A line feed
+  // at the very end of the text starts none.
+  bool startLine() {
+    if (next_ == end_) {
+      if (ended_) return false;
+      readOn();
+      if (next_ == end_) return false;
+    }
+    lineBegin_ = next_;
+    columnsBefore_ = 0;
+    tabColumns_ = 0;
+    return true;
+  }
+  bool lineIsEmpty() const { return *next_ == '\n'; }
+
+  // The first byte not yet taken, and the end of the block.
+  const char* next() const { return next_; }
+  const char* blockEnd() const { return end_; }
+  // The text ends at blockEnd(): a line that reaches it ends there.
+  bool ended() const { return ended_; }
+
+  // The first byte from next() on that a line feed, an escape or one of events marks; blockEnd()
+  // when the block holds none.
+  const char* nextEvent(const EventSet& events) const {
+    if (next_ == end_) return end_;
+    auto offset = static_cast<std::size_t>(next_ - begin_);
+    std::size_t chunk = offset / kChunkBytes;
+    std::uint64_t found = eventsOf(chunk, events) & (~std::uint64_t{0} << (offset % kChunkBytes));
+    while (found == 0) {
+      if (++chunk >= chunkCount_) return end_;
+      found = eventsOf(chunk, events);
+    }
+    return begin_ + chunk * kChunkBytes + static_cast<std::size_t>(std::countr_zero(found));
+  }
+
+  // The byte ahead bytes after next(); kEndOfLine past the line's end, kNotYet past the block's.
+  int peek(std::size_t ahead) const {
+    if (ahead >= static_cast<std::size_t>(end_ - next_)) return ended_ ? kEndOfLine : kNotYet;
+    const auto byte = static_cast<unsigned char>(next_[ahead]);
+    return byte == '\n' ? kEndOfLine : byte;
+  }
+
+  // The end of the run of word bytes from next() on: the first byte that is none, or
+  // blockEnd().
+  const char* wordEnd() const { return wordEndFrom(next_); }
+
+  // Takes the bytes up to to: the caller has written them.
+  void takeTo(const char* to) { next_ = to; }
+  void take(std::size_t count) { next_ += count; }
+
+  // The line's width so far, in columns: a column a byte, and a tab up to the next multiple of 4.
+  std::uint64_t column() const {
+    return columnsBefore_ + static_cast<std::uint64_t>(next_ - lineBegin_) + tabColumns_;
+  }
+  // Takes the tab at next(), which the caller has written as blanks blanks.
+  void takeTab(std::uint64_t blanks) {
+    tabColumns_ += blanks - 1;
+    ++next_;
+  }
+
+  // Ends the line at next(), a line feed or the end of the text, and gives its width.
+  std::uint64_t endLine() {
+    const std::uint64_t width = column();
+    if (next_ < end_) ++next_;  // the line feed
+    return width;
+  }
+
+  // A word taken up to the block's end goes on in the next block, and is no key: the word
+  // bytes that block starts with are no word of their own.
+  void wordGoesOn() { wordGoesOn_ = true; }
+
+  // The block ends before the line: reads the next, which starts with the bytes from next() on.
+  void readOn();
+
+ private:
+  const char* wordEndFrom(const char* from) const {
+    if (from == end_) return end_;
+    auto offset = static_cast<std::size_t>(from - begin_);
+    std::size_t chunk = offset / kChunkBytes;
+    std::uint64_t others = ~chunks_[chunk].wordBytes & (~std::uint64_t{0} << (offset % kChunkBytes));
+    while (others == 0) {
+      if (++chunk >= chunkCount_) return end_;
+      others = ~chunks_[chunk].wordBytes;
+    }
+    const char* stop =
+        begin_ + chunk * kChunkBytes + static_cast<std::size_t>(std::countr_zero(others));
+    return stop < end_ ? stop : end_;
+  }
+
+  std::uint64_t eventsOf(std::size_t chunk, const EventSet& events) const {
+    const ChunkClasses& masks = chunks_[chunk];
+    return masks.lineEnds | masks.escapes | (masks.backslashes & events.backslashes) |
+           (masks.marks & events.marks) | (masks.wordStarts & events.wordStarts);
+  }
+
+  TextBlocks& source_;
+  ClassifyBlock classify_;
+  std::vector<ChunkClasses> chunks_;  // of the block from begin_; the first chunkCount_ hold it
+  std::size_t chunkCount_ = 0;
+  const char* begin_ = nullptr;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  bool ended_ = false;
+  bool wordGoesOn_ = false;
+  const char* lineBegin_ = nullptr;  // in this block: the line's first byte, or the block's
+  std::uint64_t columnsBefore_ = 0;  // of the line's pieces in earlier blocks
+  std::uint64_t tabColumns_ = 0;     // the columns the line's tabs take beyond a byte each
+};
+
+}  // namespace javapage
