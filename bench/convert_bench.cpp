@@ -15,8 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -28,23 +26,16 @@
 #include "javapage/keyword_table.h"
 #include "platform/os.h"
 #include "platform/text_buffer.h"
+#include "support/conversion.h"
 
 namespace {
 
 using namespace javapage;
 
-// Gives the bytes of a string without copying them, as a file would.
-class MemoryReadBuf : public std::streambuf {
- public:
-  explicit MemoryReadBuf(const std::string& text) {
-    char* begin = const_cast<char*>(text.data());
-    setg(begin, begin, begin + text.size());
-  }
-};
-
 struct Source {
   std::string name;  // the class name the driver would enter: the file's stem
   std::string text;
+  std::unique_ptr<testing_support::MemoryBlocks> blocks;  // the text, handed out as a file's
 };
 
 KeywordTable keywordsFor(const KeywordTable& loaded, const HighlightSettings& settings,
@@ -54,23 +45,21 @@ KeywordTable keywordsFor(const KeywordTable& loaded, const HighlightSettings& se
   return keywords;
 }
 
-void convertToMemory(benchmark::State& state, const Source& source, const KeywordTable& loaded,
+void convertToMemory(benchmark::State& state, Source& source, const KeywordTable& loaded,
                      const HighlightSettings& settings) {
   KeywordTable keywords = keywordsFor(loaded, settings, source.name);
   for (auto _ : state) {
-    MemoryReadBuf in(source.text);
-    std::istream sourceStream(&in);
+    source.blocks->rewind();
     TextWriteBuf out;  // attached to no file, it forgets what it is given at every flush
-    std::ostream pageStream(&out);
     ConversionStats stats;
     SyntaxHighlighter highlighter(keywords, settings);
-    writePage(sourceStream, pageStream, source.name + ".html", settings, stats, &highlighter);
+    writePage(*source.blocks, out, source.name + ".html", settings, stats, &highlighter);
     benchmark::DoNotOptimize(stats.characterCount);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.text.size()));
 }
 
-void convertToNullFile(benchmark::State& state, const Source& source, const KeywordTable& loaded,
+void convertToNullFile(benchmark::State& state, Source& source, const KeywordTable& loaded,
                        const HighlightSettings& settings) {
   KeywordTable keywords = keywordsFor(loaded, settings, source.name);
   int fd = os::openForWriting("/dev/null");
@@ -79,14 +68,12 @@ void convertToNullFile(benchmark::State& state, const Source& source, const Keyw
     return;
   }
   for (auto _ : state) {
-    MemoryReadBuf in(source.text);
-    std::istream sourceStream(&in);
+    source.blocks->rewind();
     TextWriteBuf out;
     out.attach(fd);
-    std::ostream pageStream(&out);
     ConversionStats stats;
     SyntaxHighlighter highlighter(keywords, settings);
-    writePage(sourceStream, pageStream, source.name + ".html", settings, stats, &highlighter);
+    writePage(*source.blocks, out, source.name + ".html", settings, stats, &highlighter);
     benchmark::DoNotOptimize(stats.characterCount);
   }
   os::closeFile(fd);
@@ -138,7 +125,8 @@ int main(int argc, char** argv) {
       (void)std::fprintf(stderr, "cannot read %s\n", path.c_str());
       return 2;
     }
-    const Source& s = *source;
+    source->blocks = std::make_unique<testing_support::MemoryBlocks>(source->text, kTextBufferSize);
+    Source& s = *source;
     benchmark::RegisterBenchmark(("WritePage/memory/" + s.name).c_str(), [&s](
                                                                              benchmark::State& st) {
       convertToMemory(st, s, loaded, settings);

@@ -8,29 +8,48 @@
 
 namespace javapage {
 
+// The bytes a reader must stop at, for each state of the highlighter: every state stops at the
+// escapes; a string or line comment also at a backslash that escapes; a block comment also at a
+// comment mark; code also at a word's first letter. The two-byte marks are found where they
+// start, from the byte after: a backslash only before a double quote or a backslash, a slash
+// before a slash or a star, a star before a slash. Alone, each is text. Which of two
+// overlapping marks counts is for the reader to tell, from the left.
 struct ChunkClasses {
-  std::uint64_t lineEnds;     // the line feed
-  std::uint64_t escapes;      // what the page never shows as it is: tab & < > " and 0x80 up
-  std::uint64_t backslashes;  // the backslash, which may escape the byte after it
-  std::uint64_t marks;        // slash and star, the bytes of comment marks
-  std::uint64_t wordStarts;   // a letter or underscore that no letter or underscore precedes
-  std::uint64_t wordBytes;    // letters, digits and the underscore
+  std::uint64_t escapes;  // line feed, and what the page never shows as it is: tab & < > " and
+                          // the bytes from 0x80 up
+  std::uint64_t inText;   // escapes, and a backslash before a double quote or a backslash
+  std::uint64_t inBlockComment;  // inText, and "//", "/*" and "*/" by their first byte
+  std::uint64_t inCode;          // inBlockComment, and a letter or underscore that no letter or
+                                 // underscore precedes
+  std::uint64_t wordBytes;       // letters, digits and the underscore
 };
+
+// Which of a chunk's masks a reader stops at.
+using Events = std::uint64_t ChunkClasses::*;
 
 inline constexpr std::size_t kChunkBytes = 64;
 
 // Classifies the size bytes from data into (size + 63) / 64 chunks; bits past size are 0. It
-// may read up to 63 bytes past data + size. The byte before data counts as no letter.
+// may read up to 64 bytes past data + size, and takes the byte at data + size for the one that
+// follows the last (a reader whose text goes on past it must look at the last byte itself).
+// The byte before data counts as no letter.
 using ClassifyBlock = void (*)(const char* data, std::size_t size, ChunkClasses* chunks);
 
-// Byte by byte, from a table: any machine.
+// Byte by byte, from a table: any machine. The others give the same masks.
 void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks);
 
-// With SSE2's 16-byte compares. Only where the processor has SSE2.
+// With SSE2's 16-byte compares, where the processor has SSE2 (every x86-64 one has).
 void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks);
 
-// The fastest classifier this processor runs. Every one gives the same masks. A build with
-// JAVAPAGE_SCALAR_ONLY uses the table alone.
+// With AVX2's 32-byte compares, where the processor has AVX2.
+void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks);
+
+// The fastest classifier this processor runs; in a build with JAVAPAGE_SCALAR_ONLY, the table.
 ClassifyBlock classifierForThisMachine();
+
+// Whether this build and processor run the vector classifiers; where they do not, each is the
+// table.
+bool hasSse2();
+bool hasAvx2();
 
 }  // namespace javapage

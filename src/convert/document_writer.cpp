@@ -15,7 +15,7 @@ constexpr std::uint64_t kTabStop = 4;
 constexpr std::size_t kLineNumberWidth = 4;
 
 // Without a highlighter only line feeds and escapes need looking at.
-constexpr EventSet kNoColour{0, 0, 0};
+constexpr Events kNoColour = &ChunkClasses::escapes;
 
 using Outcome = SyntaxHighlighter::Outcome;
 
@@ -142,10 +142,14 @@ void convertLine(LineReader& line, PageLine& page, SyntaxHighlighter* highlighte
     const char* at = line.nextEvent(highlighter ? highlighter->events() : kNoColour);
     page.copy(line.next(), at);
     line.takeTo(at);
-    if (at != line.blockEnd()) {
+    if (at != line.blockEnd()) [[likely]] {
       const auto byte = static_cast<unsigned char>(*at);
       if (byte == '\n') return;
-      if (putEvent(byte, line, page, highlighter) == Outcome::handled) continue;
+      // The commonest first: a word, which only a highlighter in code stops at.
+      const Outcome outcome = SyntaxHighlighter::startsWord(byte)
+                                  ? highlighter->word(line, page)
+                                  : putEvent(byte, line, page, highlighter);
+      if (outcome == Outcome::handled) continue;
     } else if (line.ended()) {
       return;  // the text ends, and with it its last line
     }

@@ -25,6 +25,8 @@ class KeywordIndex {
     for (const auto& [word, color] : keywords) {
       if (word.empty()) continue;
       if (word.size() > longest_) longest_ = word.size();
+      lengths_[static_cast<unsigned char>(word[0])] |= std::uint64_t{1}
+                                                       << (word.size() < 63 ? word.size() : 63);
       auto padded = std::make_unique<PaddedText>(fontStart(color) + word + "</font>");
       KeywordMarkup entry{word, padded->text()};
       texts_.push_back(std::move(padded));
@@ -35,6 +37,9 @@ class KeywordIndex {
   KeywordIndex& operator=(const KeywordIndex&) = delete;
   const KeywordMarkup* find(std::string_view word) const {
     if (word.empty() || word.size() > longest_) return nullptr;
+    if (!((lengths_[static_cast<unsigned char>(word[0])] >> (word.size() < 63 ? word.size() : 63)) &
+          1))
+      return nullptr;
     auto it = map_.find(std::string(word));
     return it == map_.end() ? nullptr : &it->second;
   }
@@ -44,6 +49,7 @@ class KeywordIndex {
   std::vector<std::unique_ptr<PaddedText>> texts_;
   std::unordered_map<std::string, KeywordMarkup> map_;
   std::size_t longest_ = 0;
+  std::uint64_t lengths_[256] = {};
 };
 
 }  // namespace javapage

@@ -16,14 +16,6 @@
 
 namespace javapage {
 
-// Which masks of a chunk hold the bytes a reader of the line must stop at, besides line ends
-// and escapes: each all ones or all zeros.
-struct EventSet {
-  std::uint64_t backslashes;
-  std::uint64_t marks;
-  std::uint64_t wordStarts;
-};
-
 class LineReader {
  public:
   // What peek gives instead of a byte.
@@ -55,18 +47,18 @@ class LineReader {
   // The text ends at blockEnd(): a line that reaches it ends there.
   bool ended() const { return ended_; }
 
-  // The first byte from next() on that a line feed, an escape or one of events marks; blockEnd()
-  // when the block holds none.
-  const char* nextEvent(const EventSet& events) const {
-    if (next_ == end_) return end_;
+  // The first byte from next() on that the chunks' masks events mark; blockEnd() when the
+  // block holds none.
+  const char* nextEvent(Events events) const {
     auto offset = static_cast<std::size_t>(next_ - begin_);
-    std::size_t chunk = offset / kChunkBytes;
-    std::uint64_t found = eventsOf(chunk, events) & (~std::uint64_t{0} << (offset % kChunkBytes));
+    const ChunkClasses* chunk = chunks_ + offset / kChunkBytes;
+    std::uint64_t found = chunk->*events & (~std::uint64_t{0} << (offset % kChunkBytes));
     while (found == 0) {
-      if (++chunk >= chunkCount_) return end_;
-      found = eventsOf(chunk, events);
+      if (++chunk >= chunksEnd_) return end_;
+      found = chunk->*events;
     }
-    return begin_ + chunk * kChunkBytes + static_cast<std::size_t>(std::countr_zero(found));
+    return begin_ + static_cast<std::size_t>(chunk - chunks_) * kChunkBytes +
+           static_cast<std::size_t>(std::countr_zero(found));
   }
 
   // The byte ahead bytes after next(); kEndOfLine past the line's end, kNotYet past the block's.
@@ -110,29 +102,24 @@ class LineReader {
 
  private:
   const char* wordEndFrom(const char* from) const {
-    if (from == end_) return end_;
     auto offset = static_cast<std::size_t>(from - begin_);
-    std::size_t chunk = offset / kChunkBytes;
-    std::uint64_t others = ~chunks_[chunk].wordBytes & (~std::uint64_t{0} << (offset % kChunkBytes));
+    const ChunkClasses* chunk = chunks_ + offset / kChunkBytes;
+    std::uint64_t others = ~chunk->wordBytes & (~std::uint64_t{0} << (offset % kChunkBytes));
     while (others == 0) {
-      if (++chunk >= chunkCount_) return end_;
-      others = ~chunks_[chunk].wordBytes;
+      if (++chunk >= chunksEnd_) return end_;
+      others = ~chunk->wordBytes;
     }
-    const char* stop =
-        begin_ + chunk * kChunkBytes + static_cast<std::size_t>(std::countr_zero(others));
+    const char* stop = begin_ + static_cast<std::size_t>(chunk - chunks_) * kChunkBytes +
+                       static_cast<std::size_t>(std::countr_zero(others));
     return stop < end_ ? stop : end_;
-  }
-
-  std::uint64_t eventsOf(std::size_t chunk, const EventSet& events) const {
-    const ChunkClasses& masks = chunks_[chunk];
-    return masks.lineEnds | masks.escapes | (masks.backslashes & events.backslashes) |
-           (masks.marks & events.marks) | (masks.wordStarts & events.wordStarts);
   }
 
   TextBlocks& source_;
   ClassifyBlock classify_;
-  std::vector<ChunkClasses> chunks_;  // of the block from begin_; the first chunkCount_ hold it
-  std::size_t chunkCount_ = 0;
+  // The block's chunks, then one of zeros, so that a reader at the block's end finds nothing.
+  std::vector<ChunkClasses> chunkMemory_{1};
+  const ChunkClasses* chunks_ = chunkMemory_.data();
+  const ChunkClasses* chunksEnd_ = chunks_;  // the zeros
   const char* begin_ = nullptr;
   const char* next_ = nullptr;
   const char* end_ = nullptr;

@@ -16,7 +16,7 @@ namespace javapage {
 class PageLine {
  public:
   // Between the construction and the last end() or flush(), nothing else writes to the sink.
-  explicit PageLine(LineSink& sink) : sink_(sink) { setRoom(sink.room()); }
+  explicit PageLine(LineSink& sink) : sink_(sink) {}
   PageLine(const PageLine&) = delete;
   PageLine& operator=(const PageLine&) = delete;
 
@@ -31,7 +31,7 @@ class PageLine {
   }
 
   // Copies the source bytes waiting to go: before the source's block is left.
-  void copyOut() {
+  [[gnu::always_inline]] void copyOut() {
     if (copyBegin_ != copyEnd_) {
       putFixed(copyBegin_, static_cast<std::size_t>(copyEnd_ - copyBegin_));
     }
@@ -53,64 +53,61 @@ class PageLine {
   // A line feed inside markup, without the flush that ends a page line.
   void newLine() {
     copyOut();
-    setRoom(sink_.endLine(next_));
+    sink_.newLine();
   }
 
-  // Ends the line: the line end, then the flush that hands the line on at once.
+  // Ends the line: the line end, and the line goes on at once.
   void end() {
     copyOut();
-    setRoom(sink_.endLine(next_));
-    setRoom(sink_.flush(next_));
+    sink_.endLine();
   }
 
   // Hands on what has been written, without ending a line.
   void flush() {
     copyOut();
-    setRoom(sink_.flush(next_));
+    sink_.flush();
   }
 
  private:
-  void setRoom(LineSink::Room room) {
-    next_ = room.next;
-    end_ = room.end;
-  }
-
-  void put(const char* bytes, std::size_t size) {
+  [[gnu::always_inline]] void put(const char* bytes, std::size_t size) {
     copyOut();
     putFixed(bytes, size);
   }
 
-  // Most pieces are a few bytes long: they are copied with moves of 16 bytes, which may read
-  // past their end into the padding and write past it into the sink's spare bytes.
-  void putFixed(const char* bytes, std::size_t size) {
-    if (size > static_cast<std::size_t>(end_ - next_)) return putSlowly(bytes, size);
-    if (size <= 16) {
-      std::memcpy(next_, bytes, 16);
-    } else if (size <= 32) {
-      std::memcpy(next_, bytes, 16);
-      std::memcpy(next_ + 16, bytes + 16, 16);
-    } else {
-      std::memcpy(next_, bytes, size);
+  // Most pieces are a few bytes long: up to 64 of them are copied with moves of 16 bytes, which
+  // may read up to 15 bytes past their end, into the padding, and write as far past it, into
+  // the sink's spare bytes.
+  [[gnu::always_inline]] void putFixed(const char* bytes, std::size_t size) {
+    char* next = sink_.next;
+    if (size > 64 || size > static_cast<std::size_t>(sink_.end - next)) {
+      return putSlowly(bytes, size);
     }
-    next_ += size;
+    std::memcpy(next, bytes, 16);
+    if (size > 16) {
+      std::memcpy(next + 16, bytes + 16, 16);
+      if (size > 32) {
+        std::memcpy(next + 32, bytes + 32, 16);
+        if (size > 48) std::memcpy(next + 48, bytes + 48, 16);
+      }
+    }
+    sink_.next = next + size;
   }
 
   // Whatever the room: what does not fit goes in after the full room has been written.
-  void putSlowly(const char* bytes, std::size_t size) {
-    while (size > static_cast<std::size_t>(end_ - next_)) {
-      const auto fits = static_cast<std::size_t>(end_ - next_);
-      if (fits > 0) std::memcpy(next_, bytes, fits);
+  [[gnu::noinline]] void putSlowly(const char* bytes, std::size_t size) {
+    while (size > static_cast<std::size_t>(sink_.end - sink_.next)) {
+      const auto fits = static_cast<std::size_t>(sink_.end - sink_.next);
+      if (fits > 0) std::memcpy(sink_.next, bytes, fits);
       bytes += fits;
       size -= fits;
-      setRoom(sink_.writeFullRoom(end_));
+      sink_.next = sink_.end;
+      sink_.writeFullRoom();
     }
-    if (size > 0) std::memcpy(next_, bytes, size);
-    next_ += size;
+    if (size > 0) std::memcpy(sink_.next, bytes, size);
+    sink_.next += size;
   }
 
   LineSink& sink_;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
   const char* copyBegin_ = nullptr;  // the source bytes waiting to be copied
   const char* copyEnd_ = nullptr;
 };

@@ -18,6 +18,7 @@ void SyntaxHighlighter::doubleQuote(LineReader& line, PageLine& page) {
     page.put(stringStart_);
     inString_ = true;
   }
+  stateChanged();
   line.take(1);
 }
 
@@ -40,6 +41,7 @@ SyntaxHighlighter::Outcome SyntaxHighlighter::slash(LineReader& line, PageLine& 
     page.put(commentStart_);
     inComment_ = true;
     inBlockComment_ = next == '*';
+    stateChanged();
   }
   page.copy(line.next(), line.next() + size);
   line.take(size);
@@ -59,6 +61,7 @@ SyntaxHighlighter::Outcome SyntaxHighlighter::star(LineReader& line, PageLine& p
     page.put(kBlockCommentEnd);
     inComment_ = false;
     inBlockComment_ = false;
+    stateChanged();
   }
   return Outcome::handled;
 }

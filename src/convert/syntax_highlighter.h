@@ -26,18 +26,16 @@ class SyntaxHighlighter {
   SyntaxHighlighter(const KeywordTable& keywords, const HighlightSettings& settings);
 
   // The bytes the highlighter is to be offered, in its state: the double quote always (among
-  // the writer's escapes) and the backslash; the slash and star in code and block comments;
-  // the first letter of a word in code. In a string or line comment the marks are plain text
-  // whatever follows them, and words are never coloured.
-  const EventSet& events() const {
-    if (inString_ || (inComment_ && !inBlockComment_)) return kInText;
-    return inComment_ ? kInBlockComment : kInCode;
-  }
+  // the writer's escapes) and a backslash that escapes; in code and block comments also the
+  // comment marks; in code also a word's first letter. In a string or line comment a mark is
+  // plain text whatever follows it, and words are never coloured.
+  Events events() const { return events_; }
 
   // Starts a line: a string or line comment never continues from the line before.
   void beginLine() {
     inString_ = false;
     inComment_ = inBlockComment_;
+    events_ = inBlockComment_ ? &ChunkClasses::inBlockComment : &ChunkClasses::inCode;
   }
 
   // Writes the byte at line.next() and what it takes of the bytes after it to complete a mark
@@ -65,26 +63,10 @@ class SyntaxHighlighter {
 
   bool inCode() const { return !inString_ && !inComment_; }
 
-  // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
-  static constexpr bool startsWord(unsigned char byte) {
-    const unsigned folded = byte | 0x20u;
-    return (folded >= 'a' && folded <= 'z') || byte == '_';
-  }
-
- private:
-  static constexpr std::uint64_t kAll = ~std::uint64_t{0};
-  static constexpr EventSet kInText{kAll, 0, 0};
-  static constexpr EventSet kInBlockComment{kAll, kAll, 0};
-  static constexpr EventSet kInCode{kAll, kAll, kAll};
-
-  void doubleQuote(LineReader& line, PageLine& page);
-  Outcome backslash(LineReader& line, PageLine& page);
-  Outcome slash(LineReader& line, PageLine& page);
-  Outcome star(LineReader& line, PageLine& page);
-
   // A word nearly always lies whole in the block. One that reaches the block's end is read
   // whole from the next block while it may still be a key; a longer one cannot be, and goes
   // out as it comes.
+  // The word that starts at line.next(), a letter or underscore.
   Outcome word(LineReader& line, PageLine& page) {
     const char* begin = line.next();
     const char* end = line.wordEnd();
@@ -102,6 +84,25 @@ class SyntaxHighlighter {
     return Outcome::handled;
   }
 
+  // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
+  static constexpr bool startsWord(unsigned char byte) {
+    const unsigned folded = byte | 0x20u;
+    return (folded >= 'a' && folded <= 'z') || byte == '_';
+  }
+
+ private:
+  // The events of the state the highlighter is in now.
+  void stateChanged() {
+    events_ = inString_ || (inComment_ && !inBlockComment_) ? &ChunkClasses::inText
+              : inComment_                                  ? &ChunkClasses::inBlockComment
+                                                            : &ChunkClasses::inCode;
+  }
+
+  void doubleQuote(LineReader& line, PageLine& page);
+  Outcome backslash(LineReader& line, PageLine& page);
+  Outcome slash(LineReader& line, PageLine& page);
+  Outcome star(LineReader& line, PageLine& page);
+
   // The bytes a comment's or string's element opens with.
   PaddedText commentStart_;
   PaddedText stringStart_;  // the element's tag and the opening double quote
@@ -109,6 +110,7 @@ class SyntaxHighlighter {
   bool inBlockComment_ = false;
   bool inComment_ = false;
   bool inString_ = false;
+  Events events_ = &ChunkClasses::inCode;
 };
 
 }  // namespace javapage

@@ -1,5 +1,6 @@
-// Where the page's lines go. A writer fills the room it is handed and hands it back: no call
-// for every piece it puts.
+// Where the page's lines go. A writer fills the room the sink holds out and moves its next
+// over what it has filled: no call for every piece it puts, only when the room is full and
+// when a line ends.
 #pragma once
 
 #include <cstddef>
@@ -8,23 +9,23 @@ namespace javapage {
 
 class LineSink {
  public:
-  // Bytes after the room's end that may be written and are then lost, so that a writer may
-  // copy short pieces with moves of fixed size.
+  // Bytes after end that may be written and are then lost, so that a writer may copy short
+  // pieces with moves of fixed size.
   static constexpr std::size_t kSpare = 64;
 
-  // The free room, from next to end.
-  struct Room {
-    char* next;
-    char* end;
-  };
+  // The free room: from next to end, with next never past end.
+  char* next = nullptr;
+  char* end = nullptr;
 
-  virtual Room room() = 0;
-  // The room is filled up to next: what is held goes on, and fresh room comes back.
-  virtual Room writeFullRoom(char* next) = 0;
-  // A line ends at next, which holds no line feed: the line end goes after it.
-  virtual Room endLine(char* next) = 0;
-  // Filled up to next: everything held goes on now.
-  virtual Room flush(char* next) = 0;
+  // The room is filled up to next: what is held goes on, and fresh room comes.
+  virtual void writeFullRoom() = 0;
+  // A line feed at next, inside markup: the line end goes in, and nothing goes on yet.
+  virtual void newLine() = 0;
+  // A page line ends at next: the line end goes in, and everything held goes on, with one
+  // write when it fits the room.
+  virtual void endLine() = 0;
+  // Everything held goes on now.
+  virtual void flush() = 0;
 
  protected:
   ~LineSink() = default;

@@ -119,22 +119,25 @@ TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : capacity_(std::max<std::size_t>(bufferSize, 1) + 1),
-      buffer_(capacity_ + kSpare),
-      next_(buffer_.data()) {}
+    : capacity_(std::max<std::size_t>(bufferSize, 1) + 1), buffer_(capacity_ + kSpare) {
+  next = buffer_.data();
+  end = limit() - 1;
+}
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
 
 void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   failed_ = false;
-  next_ = buffer_.data();
+  next = buffer_.data();
+  end = limit() - 1;
 }
 
 bool TextWriteBuf::writeOut() {
   char* const begin = buffer_.data();
-  const std::size_t size = static_cast<std::size_t>(next_ - begin);
-  next_ = begin;
+  const std::size_t size = static_cast<std::size_t>(next - begin);
+  next = begin;
+  end = limit() - 1;
   if (size == 0 || failed_ || fd_ < 0) return !failed_;
   if (!os::writeAll(fd_, begin, size)) failed_ = true;
   return !failed_;
@@ -148,26 +151,25 @@ TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
 }
 
 // Copies the bytes into the buffer up to each line feed, which becomes CR LF there: the
-// console's text, and the page's head and foot. The page's lines are put in place.
+// console's text. The page is filled in place.
 std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
   const char* in = data;
-  const char* const end = data + count;
-  char* const limit = this->limit();
-  while (in < end) {
-    auto room = static_cast<std::size_t>(limit - next_);
+  const char* const stop = data + count;
+  while (in < stop) {
+    auto room = static_cast<std::size_t>(limit() - next);
     if (room < 2) {
       if (!writeOut()) return in - data;
       continue;
     }
     // Any room - 1 bytes fit, the last of them a line feed or not.
-    std::size_t size = std::min(static_cast<std::size_t>(end - in), room - 1);
+    std::size_t size = std::min(static_cast<std::size_t>(stop - in), room - 1);
     const char* lf = static_cast<const char*>(std::memchr(in, '\n', size));
     std::size_t plain = lf ? static_cast<std::size_t>(lf - in) : size;
-    std::memcpy(next_, in, plain);
-    next_ += plain;
+    std::memcpy(next, in, plain);
+    next += plain;
     in += plain;
     if (lf) {
-      endLine(next_);  // the two bytes it needs are free
+      newLine();  // the two bytes it needs are free
       ++in;
     }
   }
@@ -178,16 +180,8 @@ int TextWriteBuf::sync() { return writeOut() ? 0 : -1; }
 
 // As in xsputn, a full buffer is written, so that a line makes the same writes however it was
 // put.
-LineSink::Room TextWriteBuf::writeFullRoom(char* next) {
-  next_ = next;
-  writeOut();
-  return room();
-}
+void TextWriteBuf::writeFullRoom() { writeOut(); }
 
-LineSink::Room TextWriteBuf::flush(char* next) {
-  next_ = next;
-  writeOut();
-  return room();
-}
+void TextWriteBuf::flush() { writeOut(); }
 
 }  // namespace javapage

@@ -18,7 +18,7 @@ inline constexpr std::size_t kTextBufferSize = std::size_t{64} * 1024;
 // carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the
 // end of the file does, and failed() then tells it apart from the end. The text can be read as
 // a stream or a block at a time, in the buffer it was read into; a file is read one way only.
-class TextReadBuf : public std::streambuf, public TextBlocks {
+class TextReadBuf final : public std::streambuf, public TextBlocks {
  public:
   explicit TextReadBuf(std::size_t bufferSize = kTextBufferSize);
   TextReadBuf(const TextReadBuf&) = delete;
@@ -59,7 +59,7 @@ class TextReadBuf : public std::streambuf, public TextBlocks {
 // stream's own put area stays empty, so that single bytes come through overflow and are
 // translated too. A writer of lines may fill the buffer in place instead, as a LineSink. After a
 // failed write everything further is discarded and every flush reports the failure.
-class TextWriteBuf : public std::streambuf, public LineSink {
+class TextWriteBuf final : public LineSink, public std::streambuf {
  public:
   explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
   ~TextWriteBuf() override;
@@ -73,17 +73,19 @@ class TextWriteBuf : public std::streambuf, public LineSink {
   // The room ends one byte before the buffer does, so that a line's CR LF always fits after
   // it once the room is full. A line that is filled in place makes the very writes that the
   // same bytes put through the stream make.
-  Room room() override { return {next_, limit() - 1}; }
-  Room writeFullRoom(char* next) override;
+  void writeFullRoom() override;
   // CR LF goes in only while two bytes are free; a fuller buffer is written first.
-  Room endLine(char* next) override {
-    next_ = next;
-    if (limit() - next_ < 2) writeOut();
-    *next_++ = '\r';
-    *next_++ = '\n';
-    return room();
+  void newLine() override {
+    if (limit() - next < 2) writeOut();
+    *next++ = '\r';
+    *next++ = '\n';
+    if (end < next) end = next;
   }
-  Room flush(char* next) override;
+  void endLine() override {
+    newLine();
+    writeOut();
+  }
+  void flush() override;
 
  protected:
   int_type overflow(int_type c) override;
@@ -98,7 +100,6 @@ class TextWriteBuf : public std::streambuf, public LineSink {
   bool failed_ = false;
   std::size_t capacity_;  // one byte over the size asked for: a line feed's CR LF always fits
   RawBytes buffer_;       // the capacity, then LineSink::kSpare bytes that are never written out
-  char* next_;            // the first free byte of buffer_
 };
 
 }  // namespace javapage

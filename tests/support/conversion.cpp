@@ -8,41 +8,47 @@
 
 namespace javapage::testing_support {
 
-MemoryBlocks::MemoryBlocks(std::string_view text, std::size_t blockSize)
-    : bytes_(std::make_unique<char[]>(text.size() + kPadding)),
+MemoryBlocks::MemoryBlocks(std::string_view text, std::size_t blockSize, std::size_t offset)
+    : memory_(std::make_unique<char[]>(offset + text.size() + kPadding)),
+      bytes_(memory_.get() + offset),
       size_(text.size()),
       blockSize_(std::max<std::size_t>(blockSize, 1)) {
-  if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
 }
 
 // The kept bytes lie right before the new ones already.
 TextBlocks::Block MemoryBlocks::nextBlock(std::size_t keep) {
-  const char* begin = bytes_.get() + read_ - keep;
-  if (read_ == size_) return {begin, bytes_.get() + read_, true};
+  const char* begin = bytes_ + read_ - keep;
+  if (read_ == size_) return {begin, bytes_ + read_, true};
   read_ += std::min(blockSize_, size_ - read_);
-  return {begin, bytes_.get() + read_, false};
+  return {begin, bytes_ + read_, false};
 }
 
 MemorySink::MemorySink(std::size_t roomSize)
     : room_(std::make_unique<char[]>(std::max<std::size_t>(roomSize, 1) + kSpare)),
-      roomSize_(std::max<std::size_t>(roomSize, 1)) {}
+      roomSize_(std::max<std::size_t>(roomSize, 1)) {
+  next = room_.get();
+  end = next + roomSize_;
+}
 
-LineSink::Room MemorySink::room() { return {room_.get(), room_.get() + roomSize_}; }
-
-LineSink::Room MemorySink::writeFullRoom(char* next) {
+void MemorySink::writeFullRoom() {
   page_.append(room_.get(), static_cast<std::size_t>(next - room_.get()));
-  return room();
+  next = room_.get();
 }
 
-LineSink::Room MemorySink::endLine(char* next) {
-  Room free = next < room_.get() + roomSize_ ? Room{next, nullptr} : writeFullRoom(next);
-  *free.next = '\n';
-  return {free.next + 1, room_.get() + roomSize_};
+void MemorySink::newLine() {
+  if (next == end) writeFullRoom();
+  *next++ = '\n';
 }
 
-LineSink::Room MemorySink::flush(char* next) {
+void MemorySink::endLine() {
+  newLine();
+  flush();
+}
+
+void MemorySink::flush() {
   ++flushes_;
-  return writeFullRoom(next);
+  writeFullRoom();
 }
 
 void writePageWith(TextBlocks& source, LineSink& page, const std::string& pageName,

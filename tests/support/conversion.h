@@ -18,13 +18,18 @@ namespace javapage::testing_support {
 
 // A text held in memory and handed out in blocks of at most blockSize new bytes, each block
 // starting with the bytes the reader kept, as a file's buffer does. The text is not translated.
+// It lies offset bytes into memory of its own, so that tests can choose its alignment.
 class MemoryBlocks : public TextBlocks {
  public:
-  explicit MemoryBlocks(std::string_view text, std::size_t blockSize = 64 * 1024);
+  explicit MemoryBlocks(std::string_view text, std::size_t blockSize = 64 * 1024,
+                        std::size_t offset = 0);
   Block nextBlock(std::size_t keep) override;
+  // From the text's start again.
+  void rewind() { read_ = 0; }
 
  private:
-  std::unique_ptr<char[]> bytes_;  // the text and its padding
+  std::unique_ptr<char[]> memory_;
+  char* bytes_;  // the text, then its padding
   std::size_t size_;
   std::size_t blockSize_;
   std::size_t read_ = 0;  // bytes handed out
@@ -32,13 +37,13 @@ class MemoryBlocks : public TextBlocks {
 
 // A page in memory: what is written, each line end a line feed. The room handed out holds
 // roomSize bytes.
-class MemorySink : public LineSink {
+class MemorySink final : public LineSink {
  public:
   explicit MemorySink(std::size_t roomSize = 16 * 1024);
-  Room room() override;
-  Room writeFullRoom(char* next) override;
-  Room endLine(char* next) override;
-  Room flush(char* next) override;
+  void writeFullRoom() override;
+  void newLine() override;
+  void endLine() override;
+  void flush() override;
 
   // Everything written and handed on.
   const std::string& page() const { return page_; }
