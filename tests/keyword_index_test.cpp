@@ -103,35 +103,40 @@ TEST_P(KeywordLookup, FindsExactlyTheKeys) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->word, c.word);
   EXPECT_EQ(entry->markup, markupOf(c.colour, c.word));
-  // The padding after the markup may be read by fixed-size copies (AddressSanitizer tells when
-  // it is not there).
-  char copy[kMarkupPadding];
-  std::memcpy(copy, entry->markup.data() + entry->markup.size(), kMarkupPadding);
+  // Fixed-size copies may read the padding after the markup: every byte of it is read here,
+  // into a volatile so that no read is left out (AddressSanitizer tells when one is not there).
+  unsigned sum = 0;
+  const char* padding = entry->markup.data() + entry->markup.size();
+  for (std::size_t i = 0; i < kMarkupPadding; ++i) sum += static_cast<unsigned char>(padding[i]);
+  volatile unsigned sink = sum;
+  (void)sink;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hits, KeywordLookup,
-    testing::Values(Lookup{"ShortKey", "int", "blue"}, Lookup{"LongerKeySameStart", "interface", "blue"},
-                    Lookup{"Underscore", "_", "red"}, Lookup{"WithDigit", "a1", "red"},
-                    Lookup{"Capitalised", "String", "green"},
-                    Lookup{"TwelveBytes", "synchronized", "blue"},
-                    Lookup{"EightBytes", "abcdefgh", "navy"}, Lookup{"NineBytes", "abcdefghi", "navy"},
-                    Lookup{"SixteenBytes", "abcdefghijklmnop", "navy"},
-                    Lookup{"SeventeenBytes", "abcdefghijklmnopq", "navy"},
-                    Lookup{"EmptyColour", "e", ""}, Lookup{"BytesAboveAscii", "\xE9t\xE9", "olive"},
-                    Lookup{"SameFirstByteAsALongKey", "while", "blue"},
-                    Lookup{"SeventyBytes", std::string(70, 'w'), "teal"}),
-    lookupName);
+INSTANTIATE_TEST_SUITE_P(Hits, KeywordLookup,
+                         testing::Values(Lookup{"ShortKey", "int", "blue"},
+                                         Lookup{"LongerKeySameStart", "interface", "blue"},
+                                         Lookup{"Underscore", "_", "red"},
+                                         Lookup{"WithDigit", "a1", "red"},
+                                         Lookup{"Capitalised", "String", "green"},
+                                         Lookup{"TwelveBytes", "synchronized", "blue"},
+                                         Lookup{"EightBytes", "abcdefgh", "navy"},
+                                         Lookup{"NineBytes", "abcdefghi", "navy"},
+                                         Lookup{"SixteenBytes", "abcdefghijklmnop", "navy"},
+                                         Lookup{"SeventeenBytes", "abcdefghijklmnopq", "navy"},
+                                         Lookup{"EmptyColour", "e", ""},
+                                         Lookup{"BytesAboveAscii", "\xE9t\xE9", "olive"},
+                                         Lookup{"SameFirstByteAsALongKey", "while", "blue"},
+                                         Lookup{"SeventyBytes", std::string(70, 'w'), "teal"}),
+                         lookupName);
 
 INSTANTIATE_TEST_SUITE_P(
     Misses, KeywordLookup,
     testing::Values(
         Lookup{"EmptyWord", "", nullptr}, Lookup{"Prefix", "in", nullptr},
         Lookup{"PrefixOfTheLongerKey", "inte", nullptr}, Lookup{"KeyAndALetter", "intx", nullptr},
-        Lookup{"KeyAndANul", std::string("int\0", 4), nullptr},
-        Lookup{"OtherCase", "Int", nullptr}, Lookup{"AllCapitals", "INT", nullptr},
-        Lookup{"LowerCase", "string", nullptr}, Lookup{"TwoUnderscores", "__", nullptr},
-        Lookup{"SameFirstByteAndLength", "a2", nullptr},
+        Lookup{"KeyAndANul", std::string("int\0", 4), nullptr}, Lookup{"OtherCase", "Int", nullptr},
+        Lookup{"AllCapitals", "INT", nullptr}, Lookup{"LowerCase", "string", nullptr},
+        Lookup{"TwoUnderscores", "__", nullptr}, Lookup{"SameFirstByteAndLength", "a2", nullptr},
         Lookup{"TwelveBytesLastDiffers", "synchronizeD", nullptr},
         Lookup{"EightBytesLastDiffers", "abcdefgX", nullptr},
         Lookup{"NineBytesLastDiffers", "abcdefghX", nullptr},
@@ -150,13 +155,16 @@ TEST(KeywordIndex, LongestKey) {
   EXPECT_EQ(KeywordIndex(KeywordTable{{"int", "blue"}, {"if", "blue"}}).longestKey(), 3u);
 }
 
-// An empty table, and one whose only key is the empty word, find nothing.
+// An empty table, and one whose only key is the empty word, find nothing; no table finds the
+// empty word.
 TEST(KeywordIndex, EmptyTableFindsNothing) {
   for (const KeywordTable& table : {KeywordTable{}, KeywordTable{{"", "red"}}}) {
     const KeywordIndex index(table);
     EXPECT_EQ(index.longestKey(), 0u);
     for (const char* word : {"", "a", "int"}) EXPECT_EQ(index.find(word), nullptr) << word;
   }
+  // The empty word that points nowhere: its first byte must not be read.
+  EXPECT_EQ(KeywordIndex(kTable).find(std::string_view()), nullptr);
 }
 
 // A word with a key's first byte and length, in tables of one to four such keys: a lookup that
@@ -230,8 +238,10 @@ TEST(KeywordIndex, KeysWithOneHashAtTheFirstSeedForceANewSeed) {
   const std::uint64_t seed = Access::kFirstSeed;
   const std::string first = "k000000012345678";
   std::vector<std::string> keys = {first};
-  for (char fill = '1'; keys.size() < 65; ++fill) keys.push_back(equalHashPartner(first, seed, fill));
-  for (const std::string& key : keys) ASSERT_EQ(KeywordIndex::hash(key, seed), KeywordIndex::hash(first, seed));
+  for (char fill = '1'; keys.size() < 65; ++fill)
+    keys.push_back(equalHashPartner(first, seed, fill));
+  for (const std::string& key : keys)
+    ASSERT_EQ(KeywordIndex::hash(key, seed), KeywordIndex::hash(first, seed));
   const std::string miss = keys.back();  // the same hash, not in the table
   keys.pop_back();
   expectRebuilt(keys, {miss, "k000000012345679"});
@@ -255,7 +265,8 @@ TEST(KeywordIndex, KeysWithOneHomeAtTheFirstSeedForceANewSeed) {
 // and not past the end (AddressSanitizer tells). As many keys as the limit lets lie at one
 // home, so there is no new seed.
 TEST(KeywordIndex, KeysAtTheLastHomeSlotStayWithinTheSlots) {
-  const std::size_t fit = KeywordIndex(KeywordTable{}).probeLimit() - 1;  // displacements 0 to the limit
+  const std::size_t fit =
+      KeywordIndex(KeywordTable{}).probeLimit() - 1;  // displacements 0 to the limit
   std::vector<std::string> words = wordsWithTopBits(fit + 1, 12, 0xFFF, Access::kFirstSeed);
   std::sort(words.begin(), words.end(), [](const std::string& x, const std::string& y) {
     return KeywordIndex::hash(x, Access::kFirstSeed) < KeywordIndex::hash(y, Access::kFirstSeed);

@@ -38,8 +38,8 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
   for (const auto& [word, colour] : keywords) {
     if (word.empty()) continue;  // never looked up
     ++keys;
-    arenaSize += kFontOpen.size() + colour.size() + kFontOpenEnd.size() + word.size() +
-                 kFontClose.size();
+    arenaSize +=
+        kFontOpen.size() + colour.size() + kFontOpenEnd.size() + word.size() + kFontClose.size();
   }
   // A slot names its entry in 32 bits.
   constexpr std::uint64_t kMaxKeys = std::min<std::uint64_t>(
