@@ -85,25 +85,47 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
 
 // The keys sorted by hash and laid out in that order, each in its home slot or, when that is
 // taken, in the slot after the key before it: the layout that Robin Hood insertion gives, in
-// which no key lies further from its home than it must.
+// which no key lies further from its home than it must. The sort is a counting sort by home
+// slot, with an insertion sort for the few keys of one home, so a build takes linear time
+// whatever the hashes: a home with more keys than the limit allows fails before any sorting.
 bool KeywordIndex::place() {
   const std::size_t homes = std::size_t{1} << homeBits_;
   if (displacementLimit_ >= std::numeric_limits<std::size_t>::max() - homes) throw std::bad_alloc();
   const std::size_t slots = homes + displacementLimit_ + 1;
   if (slots > slotHashes_.max_size() || slots > slotEntries_.max_size()) throw std::bad_alloc();
+  const std::size_t keyCount = entries_.size();
 
-  std::vector<HashedKey> keys;
-  keys.reserve(entries_.size());
-  for (std::uint32_t entry = 0; entry < entries_.size(); ++entry) {
-    keys.push_back({hash(entries_[entry].word, seed_), entry});
+  // The slots' entry numbers serve first as the count of keys per home, then as where each
+  // home's keys go in the sorted order.
+  std::vector<HashedKey> keys(keyCount);
+  slotEntries_.assign(slots, 0);
+  for (std::uint32_t entry = 0; entry < keyCount; ++entry) {
+    const std::uint64_t keyHash = hash(entries_[entry].word, seed_);
+    keys[entry] = {keyHash, entry};
+    if (++slotEntries_[static_cast<std::size_t>(keyHash >> homeShift_)] > displacementLimit_ + 1) {
+      return false;
+    }
   }
-  std::sort(keys.begin(), keys.end(),
-            [](const HashedKey& a, const HashedKey& b) { return a.hash < b.hash; });
+  std::uint32_t start = 0;
+  for (std::size_t home = 0; home < homes; ++home) {
+    const std::uint32_t count = slotEntries_[home];
+    slotEntries_[home] = start;
+    start += count;
+  }
+  std::vector<HashedKey> sorted(keyCount);
+  for (const HashedKey& key : keys) {
+    sorted[slotEntries_[static_cast<std::size_t>(key.hash >> homeShift_)]++] = key;
+  }
+  for (std::size_t k = 1; k < keyCount; ++k) {
+    const HashedKey key = sorted[k];
+    std::size_t at = k;
+    for (; at > 0 && sorted[at - 1].hash > key.hash; --at) sorted[at] = sorted[at - 1];
+    sorted[at] = key;
+  }
 
   slotHashes_.assign(slots, kFreeSlot);
-  slotEntries_.assign(slots, 0);
   std::size_t next = 0;  // the first slot after the keys laid out so far
-  for (const HashedKey& key : keys) {
+  for (const HashedKey& key : sorted) {
     const auto home = static_cast<std::size_t>(key.hash >> homeShift_);
     const std::size_t slot = std::max(home, next);
     if (slot - home > displacementLimit_) return false;
