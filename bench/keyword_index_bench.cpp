@@ -31,24 +31,22 @@ std::string digits(int n) { return std::to_string(1000000 + n).substr(1); }
 // The n-th word of a set; a miss has the last byte of the set's words changed, so that it has
 // their first byte and length and is hashed like them.
 std::string word(bool middle, int n, bool miss = false) {
-  std::string text = middle ? "AAAAAAAA" + digits(n) + "AAAAAAAA" : digits(n) + std::string(16, 'A');
+  std::string text =
+      middle ? "AAAAAAAA" + digits(n) + "AAAAAAAA" : digits(n) + std::string(16, 'A');
   if (miss) text.back() = 'B';
   return text;
 }
 
+KeywordTable makeTable(bool middle) {
+  KeywordTable keys;
+  for (int n = 0; n < kKeys; ++n) keys.emplace(word(middle, n), "blue");
+  return keys;
+}
+
 const KeywordTable& table(bool middle) {
-  static const KeywordTable sets[2] = {
-      [] {
-        KeywordTable keys;
-        for (int n = 0; n < kKeys; ++n) keys.emplace(word(false, n), "blue");
-        return keys;
-      }(),
-      [] {
-        KeywordTable keys;
-        for (int n = 0; n < kKeys; ++n) keys.emplace(word(true, n), "blue");
-        return keys;
-      }()};
-  return sets[middle ? 1 : 0];
+  static const KeywordTable firstSet = makeTable(false);
+  static const KeywordTable middleSet = makeTable(true);
+  return middle ? middleSet : firstSet;
 }
 
 void build(benchmark::State& state, bool middle) {

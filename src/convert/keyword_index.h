@@ -21,15 +21,16 @@ struct KeywordMarkup {
 };
 inline constexpr std::size_t kMarkupPadding = 32;
 
-// An open-addressing hash table over a seeded hash of every byte of the word.
+// An open-addressing hash table with linear probing and a bounded displacement, over a seeded
+// hash of every byte of the word.
 //
-// The slots hold the keys sorted by their 64-bit hash, and a key's home slot is the top bits
-// of its hash, so each key lies at or after its home: linear probing in Robin Hood order.
-// Every key lies at most displacement-limit slots after its home. A lookup therefore starts at
-// its home, passes the smaller hashes and stops at the first hash not smaller than its own: at
-// most probeLimit() slots, whatever the keys. A build in which some key would lie further
-// starts again with a new random seed, so keys crafted against one seed cost one more build,
-// not longer lookups.
+// The slots hold the keys in the order of their 64-bit hashes, and a key's home slot is the
+// top bits of its hash, so each key lies at or after its home, at most the displacement limit
+// further (the layout that Robin Hood insertion gives). A lookup starts at its home, passes the
+// smaller hashes and stops at the first one not smaller than its own; as no key of an earlier
+// home lies past home + limit, it visits at most probeLimit() = limit + 2 slots, whatever the
+// keys. A build in which a key would lie further starts again under a new random seed, so keys
+// crafted against one seed cost one more build, not longer lookups.
 //
 // In front of the hash sits a filter by first byte and length, which turns most words of a
 // source away without hashing them.
