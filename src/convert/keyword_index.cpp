@@ -96,7 +96,8 @@ bool KeywordIndex::place() {
   const std::size_t keyCount = entries_.size();
 
   // The slots' entry numbers serve first as the count of keys per home, then as where each
-  // home's keys go in the sorted order.
+  // home's keys go in the sorted order. Free slots keep such a number, never read: a free
+  // slot's hash equals no word's.
   std::vector<HashedKey> keys(keyCount);
   slotEntries_.assign(slots, 0);
   for (std::uint32_t entry = 0; entry < keyCount; ++entry) {
