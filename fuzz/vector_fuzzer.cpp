@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   const std::size_t blockSize = data[0] == 0 ? 64 * 1024 : data[0];
   const std::size_t offset = data[1] & 63u;
-  const std::size_t keywordSize = std::min(static_cast<std::size_t>(data[2] | data[3] << 8), size - 4);
+  const std::size_t keywordSize =
+      std::min(static_cast<std::size_t>(data[2] | data[3] << 8), size - 4);
   const std::string keywordText(reinterpret_cast<const char*>(data) + 4, keywordSize);
   const std::string_view source(reinterpret_cast<const char*>(data) + 4 + keywordSize,
                                 size - 4 - keywordSize);

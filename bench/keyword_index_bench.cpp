@@ -1,0 +1,101 @@
+// The keyword index alone: its build from a table of 200,000 words, and lookups of 20,000
+// words, for two sets of 22-byte words of one shape each:
+//   middle  AAAAAAAA000000AAAAAAAA, AAAAAAAA000001AAAAAAAA, ...: they differ only in the middle
+//   first   000000AAAAAAAAAAAAAAAA, 000001AAAAAAAAAAAAAAAA, ...: they differ in their first bytes
+// A hash of the first and last eight bytes gives every word of the middle set one hash. Also
+// the whole load of such a set: the keyword file's text read into the table, then the index.
+//
+//   keyword_index_bench [benchmark flags]
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/keyword_file.h"
+#include "convert/keyword_index.h"
+#include "javapage/highlight_settings.h"
+#include "javapage/keyword_table.h"
+
+namespace {
+
+using namespace javapage;
+
+constexpr int kKeys = 200000;
+constexpr int kLookups = 20000;
+
+std::string digits(int n) { return std::to_string(1000000 + n).substr(1); }
+
+// The n-th word of a set; a miss has the last byte of the set's words changed, so that it has
+// their first byte and length and is hashed like them.
+std::string word(bool middle, int n, bool miss = false) {
+  std::string text =
+      middle ? "AAAAAAAA" + digits(n) + "AAAAAAAA" : digits(n) + std::string(16, 'A');
+  if (miss) text.back() = 'B';
+  return text;
+}
+
+KeywordTable makeTable(bool middle) {
+  KeywordTable keys;
+  for (int n = 0; n < kKeys; ++n) keys.emplace(word(middle, n), "blue");
+  return keys;
+}
+
+const KeywordTable& table(bool middle) {
+  static const KeywordTable firstSet = makeTable(false);
+  static const KeywordTable middleSet = makeTable(true);
+  return middle ? middleSet : firstSet;
+}
+
+void build(benchmark::State& state, bool middle) {
+  const KeywordTable& keys = table(middle);
+  for (auto _ : state) {
+    KeywordIndex index(keys);
+    benchmark::DoNotOptimize(index.seed());
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
+// The keyword file as a user would write it: one group of all the words, then the settings.
+void load(benchmark::State& state, bool middle) {
+  std::string text = "1 blue";
+  for (int n = 0; n < kKeys; ++n) text += ' ' + word(middle, n);
+  text += " END c: green t: black b: white s: maroon n: purple l: yes\n";
+  for (auto _ : state) {
+    std::istringstream file(text);
+    KeywordTable keys;
+    HighlightSettings settings;
+    readKeywords(file, keys, settings);
+    KeywordIndex index(keys);
+    benchmark::DoNotOptimize(index.seed());
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
+// Spread over the table, so that the lookups do not all find the same slots in the cache.
+void lookUp(benchmark::State& state, bool middle, bool miss) {
+  const KeywordIndex index(table(middle));
+  std::vector<std::string> words;
+  for (int n = 0; n < kLookups; ++n) words.push_back(word(middle, n * (kKeys / kLookups), miss));
+  for (auto _ : state) {
+    std::size_t found = 0;
+    for (const std::string& text : words) found += index.find(text) != nullptr;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+BENCHMARK_CAPTURE(build, first, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(build, middle, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, first, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, middle, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lookUp, first_hits, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(lookUp, middle_hits, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(lookUp, first_misses, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(lookUp, middle_misses, true, true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
