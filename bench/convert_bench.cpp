@@ -20,7 +20,7 @@
 
 #include "config/keyword_file.h"
 #include "convert/document_writer.h"
-#include "convert/syntax_highlighter.h"
+#include "convert/keyword_index.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
@@ -52,8 +52,8 @@ void convertToMemory(benchmark::State& state, Source& source, const KeywordTable
     source.blocks->rewind();
     TextWriteBuf out;  // attached to no file, it forgets what it is given at every flush
     ConversionStats stats;
-    SyntaxHighlighter highlighter(keywords, settings);
-    writePage(*source.blocks, out, source.name + ".html", settings, stats, &highlighter);
+    const KeywordIndex index(keywords);
+    writePage(*source.blocks, out, source.name + ".html", settings, stats, &index);
     benchmark::DoNotOptimize(stats.characterCount);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.text.size()));
@@ -72,8 +72,8 @@ void convertToNullFile(benchmark::State& state, Source& source, const KeywordTab
     TextWriteBuf out;
     out.attach(fd);
     ConversionStats stats;
-    SyntaxHighlighter highlighter(keywords, settings);
-    writePage(*source.blocks, out, source.name + ".html", settings, stats, &highlighter);
+    const KeywordIndex index(keywords);
+    writePage(*source.blocks, out, source.name + ".html", settings, stats, &index);
     benchmark::DoNotOptimize(stats.characterCount);
   }
   os::closeFile(fd);

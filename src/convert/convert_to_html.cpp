@@ -1,7 +1,7 @@
 #include "convert/convert_to_html.h"
 
 #include "convert/document_writer.h"
-#include "convert/syntax_highlighter.h"
+#include "convert/keyword_index.h"
 #include "javapage/highlight_settings.h"
 
 namespace javapage {
@@ -10,9 +10,8 @@ ConversionStats conversionStats;
 
 void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
                    const KeywordTable& keywords) {
-  SyntaxHighlighter highlighter(keywords, highlightSettings);
-  writePage(source.blocks(), page.lines(), pageName, highlightSettings, conversionStats,
-            &highlighter);
+  const KeywordIndex index(keywords);
+  writePage(source.blocks(), page.lines(), pageName, highlightSettings, conversionStats, &index);
   page.close();
   source.close();
 }

@@ -1,10 +1,12 @@
 #include "convert/document_writer.h"
 
+#include <optional>
 #include <string_view>
 
 #include "convert/line_reader.h"
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
+#include "convert/syntax_highlighter.h"
 #include "convert/utf8.h"
 
 namespace javapage {
@@ -211,13 +213,21 @@ void putTail(PageLine& page) {
 
 void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
                const HighlightSettings& settings, ConversionStats& stats,
-               SyntaxHighlighter* highlighter, ClassifyBlock classify) {
+               const KeywordIndex* keywords, ClassifyBlock classify) {
+  // Everything the loop below uses lives here and never leaves: the compiler may keep it all in
+  // registers, whatever the stores of the page's bytes might otherwise alias.
   PageLine page(sink);
   putHead(page, pageName, settings);
   LineNumberPrefix lineNumberPrefix(settings.textColor);
-  LineReader line(source, classify);
+  std::optional<SyntaxHighlighter> colours;
+  if (keywords) colours.emplace(*keywords, settings);
+  SyntaxHighlighter* highlighter = colours ? &*colours : nullptr;
+  BlockClasses classes;
+  LineReader line(source, classes, classify);
+  std::uint64_t lines = 0;
+  std::uint64_t characters = 0;
   while (line.startLine()) {
-    const std::uint64_t lineNumber = ++stats.lineCount;
+    const std::uint64_t lineNumber = stats.lineCount + ++lines;
     lineNumberPrefix.countUp();
     if (settings.showLineNumbers && !line.lineIsEmpty()) page.put(lineNumberPrefix.text());
     if (highlighter) highlighter->beginLine();
@@ -229,8 +239,10 @@ void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
       stats.longLines.push_back(
           {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(width)});
     }
-    stats.characterCount += width;
+    characters += width;
   }
+  stats.lineCount += lines;
+  stats.characterCount += characters;
   putTail(page);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "convert/byte_classes.h"
-#include "convert/syntax_highlighter.h"
+#include "convert/keyword_index.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "platform/line_sink.h"
@@ -12,12 +12,13 @@
 
 namespace javapage {
 
-// Reads source to its end and writes the whole page, flushing it after every line. Without a
-// highlighter the page is complete and escaped, only without colour. Adds to stats; never
-// resets them. Looks at neither side's state: a failed page only loses the writes. classify
-// finds what each block holds; every classifier gives the same page.
+// Reads source to its end and writes the whole page, flushing it after every line, coloured by
+// a highlighter that looks its words up in keywords. Without keywords the page is complete and
+// escaped, only without colour. Adds to stats; never resets them. Looks at neither side's
+// state: a failed page only loses the writes. classify finds what each block holds; every
+// classifier gives the same page.
 void writePage(TextBlocks& source, LineSink& page, const std::string& pageName,
                const HighlightSettings& settings, ConversionStats& stats,
-               SyntaxHighlighter* highlighter, ClassifyBlock classify = classifierForThisMachine());
+               const KeywordIndex* keywords, ClassifyBlock classify = classifierForThisMachine());
 
 }  // namespace javapage

@@ -2,26 +2,16 @@
 
 namespace javapage {
 
-void LineReader::readOn() {
-  const auto keep = static_cast<std::size_t>(end_ - next_);
-  columnsBefore_ += static_cast<std::uint64_t>(next_ - lineBegin_);
-  const TextBlocks::Block block = source_.nextBlock(keep);
-  begin_ = next_ = lineBegin_ = block.begin;
-  end_ = block.end;
-  ended_ = block.ended;
-  const auto size = static_cast<std::size_t>(end_ - begin_);
+BlockClasses::Chunks BlockClasses::classify(const TextBlocks::Block& block,
+                                            ClassifyBlock classifier, bool& wordGoesOn) {
+  const auto size = static_cast<std::size_t>(block.end - block.begin);
   const std::size_t count = (size + kChunkBytes - 1) / kChunkBytes;
-  // Grown, never shrunk: a resize clears only what it adds.
-  if (chunkMemory_.size() < count + 1) chunkMemory_.resize(count + 1);
-  ChunkClasses* chunks = chunkMemory_.data();
-  classify_(begin_, size, chunks);
+  if (chunks_.size() < count + 1) chunks_.resize(count + 1);
+  ChunkClasses* chunks = chunks_.data();
+  classifier(block.begin, size, chunks);
   chunks[count] = {};
-  chunks_ = chunks;
-  chunksEnd_ = chunks + count;
-  if (!ended_ && size > 0) {
-    // The classifier did not see the byte after the last: a mark that byte may complete is
-    // looked at all the same, and then waits for the next block.
-    const char last = end_[-1];
+  if (!block.ended && size > 0) {
+    const char last = block.end[-1];
     ChunkClasses& chunk = chunks[count - 1];
     const std::uint64_t bit = std::uint64_t{1} << ((size - 1) % kChunkBytes);
     if (last == '\\') chunk.inText |= bit;
@@ -30,15 +20,20 @@ void LineReader::readOn() {
       chunk.inCode |= bit;
     }
   }
-  if (!wordGoesOn_) return;
-  // The word bytes the block starts with go on with the word before: none starts a word. They
-  // are no other event, so clearing them in the code's mask clears the word starts alone.
-  const auto run = static_cast<std::size_t>(wordEndFrom(begin_) - begin_);
-  for (std::size_t chunk = 0; chunk * kChunkBytes < run; ++chunk) {
-    const std::size_t left = run - chunk * kChunkBytes;
-    chunks[chunk].inCode &= left >= kChunkBytes ? 0 : ~std::uint64_t{0} << left;
+  if (wordGoesOn) {
+    // Word bytes are no other event, so clearing them in the code's mask clears the word starts
+    // alone.
+    std::size_t chunk = 0;
+    std::uint64_t words = chunks[0].wordBytes;
+    while (chunk < count && words == ~std::uint64_t{0}) {
+      chunks[chunk].inCode = 0;
+      words = chunks[++chunk].wordBytes;
+    }
+    const auto run = static_cast<std::size_t>(std::countr_one(words));
+    chunks[chunk].inCode &= ~std::uint64_t{0} << run;  // run < 64: the chunk of zeros stops it
+    wordGoesOn = !block.ended && chunk * kChunkBytes + run >= size;
   }
-  wordGoesOn_ = run == size && !ended_;
+  return {chunks, chunks + count};
 }
 
 }  // namespace javapage

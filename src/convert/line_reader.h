@@ -16,13 +16,36 @@
 
 namespace javapage {
 
+// The masks of the block the line reader is in: kept apart from the reader, which then never
+// leaves the function that reads the lines, so that the compiler may keep its members in
+// registers.
+class BlockClasses {
+ public:
+  struct Chunks {
+    const ChunkClasses* begin;
+    const ChunkClasses* end;  // one chunk of zeros, so that a reader at the block's end finds
+                              // nothing
+  };
+
+  // Classifies the block with classifier. When the text goes on after it, a mark that its last
+  // byte may start with the next block's first is marked all the same, so that a reader stops
+  // there and waits for the next block. When wordGoesOn is set, the word bytes the block starts
+  // with go on with a word of the block before and start no word; it stays set when they fill
+  // the block.
+  Chunks classify(const TextBlocks::Block& block, ClassifyBlock classifier, bool& wordGoesOn);
+
+ private:
+  std::vector<ChunkClasses> chunks_{1};  // grown, never shrunk: a resize clears only what it adds
+};
+
 class LineReader {
  public:
   // What peek gives instead of a byte.
   static constexpr int kEndOfLine = -1;
   static constexpr int kNotYet = -2;  // the block ends first; the line goes on in the next one
 
-  LineReader(TextBlocks& source, ClassifyBlock classify) : source_(source), classify_(classify) {}
+  LineReader(TextBlocks& source, BlockClasses& classes, ClassifyBlock classify)
+      : source_(source), classes_(classes), classify_(classify) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -70,7 +93,18 @@ class LineReader {
 
   // The end of the run of word bytes from next() on: the first byte that is none, or
   // blockEnd().
-  const char* wordEnd() const { return wordEndFrom(next_); }
+  const char* wordEnd() const {
+    auto offset = static_cast<std::size_t>(next_ - begin_);
+    const ChunkClasses* chunk = chunks_ + offset / kChunkBytes;
+    std::uint64_t others = ~chunk->wordBytes & (~std::uint64_t{0} << (offset % kChunkBytes));
+    while (others == 0) {
+      if (++chunk >= chunksEnd_) return end_;
+      others = ~chunk->wordBytes;
+    }
+    const char* stop = begin_ + static_cast<std::size_t>(chunk - chunks_) * kChunkBytes +
+                       static_cast<std::size_t>(std::countr_zero(others));
+    return stop < end_ ? stop : end_;
+  }
 
   // Takes the bytes up to to: the caller has written them.
   void takeTo(const char* to) { next_ = to; }
@@ -98,28 +132,26 @@ class LineReader {
   void wordGoesOn() { wordGoesOn_ = true; }
 
   // The block ends before the line: reads the next, which starts with the bytes from next() on.
-  void readOn();
-
- private:
-  const char* wordEndFrom(const char* from) const {
-    auto offset = static_cast<std::size_t>(from - begin_);
-    const ChunkClasses* chunk = chunks_ + offset / kChunkBytes;
-    std::uint64_t others = ~chunk->wordBytes & (~std::uint64_t{0} << (offset % kChunkBytes));
-    while (others == 0) {
-      if (++chunk >= chunksEnd_) return end_;
-      others = ~chunk->wordBytes;
-    }
-    const char* stop = begin_ + static_cast<std::size_t>(chunk - chunks_) * kChunkBytes +
-                       static_cast<std::size_t>(std::countr_zero(others));
-    return stop < end_ ? stop : end_;
+  void readOn() {
+    const auto keep = static_cast<std::size_t>(end_ - next_);
+    columnsBefore_ += static_cast<std::uint64_t>(next_ - lineBegin_);
+    const TextBlocks::Block block = source_.nextBlock(keep);
+    begin_ = next_ = lineBegin_ = block.begin;
+    end_ = block.end;
+    ended_ = block.ended;
+    const BlockClasses::Chunks chunks = classes_.classify(block, classify_, wordGoesOn_);
+    chunks_ = chunks.begin;
+    chunksEnd_ = chunks.end;
   }
 
+ private:
+  static constexpr ChunkClasses kNoChunk{};
+
   TextBlocks& source_;
+  BlockClasses& classes_;
   ClassifyBlock classify_;
-  // The block's chunks, then one of zeros, so that a reader at the block's end finds nothing.
-  std::vector<ChunkClasses> chunkMemory_{1};
-  const ChunkClasses* chunks_ = chunkMemory_.data();
-  const ChunkClasses* chunksEnd_ = chunks_;  // the zeros
+  const ChunkClasses* chunks_ = &kNoChunk;  // the block's
+  const ChunkClasses* chunksEnd_ = &kNoChunk;
   const char* begin_ = nullptr;
   const char* next_ = nullptr;
   const char* end_ = nullptr;

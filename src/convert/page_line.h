@@ -1,7 +1,8 @@
 // The page line being written, straight into the room the page's sink hands out. Bytes of the
 // source that go to the page as they are not copied piece by piece: the runs that follow one
 // another in the source are copied as one, when something else must be written or the line
-// ends.
+// ends. The page line keeps its own copy of the room, handed back to the sink at its calls,
+// so that it never leaves the writer's function and the compiler may keep it in registers.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ namespace javapage {
 class PageLine {
  public:
   // Between the construction and the last end() or flush(), nothing else writes to the sink.
-  explicit PageLine(LineSink& sink) : sink_(sink) {}
+  explicit PageLine(LineSink& sink) : sink_(sink), next_(sink.next), end_(sink.end) {}
   PageLine(const PageLine&) = delete;
   PageLine& operator=(const PageLine&) = delete;
 
@@ -53,22 +54,33 @@ class PageLine {
   // A line feed inside markup, without the flush that ends a page line.
   void newLine() {
     copyOut();
+    sink_.next = next_;
     sink_.newLine();
+    takeRoom();
   }
 
   // Ends the line: the line end, and the line goes on at once.
   void end() {
     copyOut();
+    sink_.next = next_;
     sink_.endLine();
+    takeRoom();
   }
 
   // Hands on what has been written, without ending a line.
   void flush() {
     copyOut();
+    sink_.next = next_;
     sink_.flush();
+    takeRoom();
   }
 
  private:
+  void takeRoom() {
+    next_ = sink_.next;
+    end_ = sink_.end;
+  }
+
   [[gnu::always_inline]] void put(const char* bytes, std::size_t size) {
     copyOut();
     putFixed(bytes, size);
@@ -78,10 +90,8 @@ class PageLine {
   // may read up to 15 bytes past their end, into the padding, and write as far past it, into
   // the sink's spare bytes.
   [[gnu::always_inline]] void putFixed(const char* bytes, std::size_t size) {
-    char* next = sink_.next;
-    if (size > 64 || size > static_cast<std::size_t>(sink_.end - next)) {
-      return putSlowly(bytes, size);
-    }
+    char* next = next_;
+    if (size > 64 || size > static_cast<std::size_t>(end_ - next)) return putSlowly(bytes, size);
     std::memcpy(next, bytes, 16);
     if (size > 16) {
       std::memcpy(next + 16, bytes + 16, 16);
@@ -90,24 +100,27 @@ class PageLine {
         if (size > 48) std::memcpy(next + 48, bytes + 48, 16);
       }
     }
-    sink_.next = next + size;
+    next_ = next + size;
   }
 
   // Whatever the room: what does not fit goes in after the full room has been written.
-  [[gnu::noinline]] void putSlowly(const char* bytes, std::size_t size) {
-    while (size > static_cast<std::size_t>(sink_.end - sink_.next)) {
-      const auto fits = static_cast<std::size_t>(sink_.end - sink_.next);
-      if (fits > 0) std::memcpy(sink_.next, bytes, fits);
+  void putSlowly(const char* bytes, std::size_t size) {
+    while (size > static_cast<std::size_t>(end_ - next_)) {
+      const auto fits = static_cast<std::size_t>(end_ - next_);
+      if (fits > 0) std::memcpy(next_, bytes, fits);
       bytes += fits;
       size -= fits;
-      sink_.next = sink_.end;
+      sink_.next = end_;
       sink_.writeFullRoom();
+      takeRoom();
     }
-    if (size > 0) std::memcpy(sink_.next, bytes, size);
-    sink_.next += size;
+    if (size > 0) std::memcpy(next_, bytes, size);
+    next_ += size;
   }
 
   LineSink& sink_;
+  char* next_;  // the room, as the sink handed it out
+  char* end_;
   const char* copyBegin_ = nullptr;  // the source bytes waiting to be copied
   const char* copyEnd_ = nullptr;
 };

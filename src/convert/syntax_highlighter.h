@@ -1,8 +1,11 @@
 // Colours string literals, comments and the words of the keyword table. The document writer
-// offers it every byte it does not write itself, among those the highlighter asks for.
+// offers it every byte it does not write itself, among those the highlighter asks for. Its
+// operations are all inline, so that the writer's loop keeps the highlighter's state in
+// registers.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "convert/keyword_index.h"
@@ -10,7 +13,6 @@
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
 #include "javapage/highlight_settings.h"
-#include "javapage/keyword_table.h"
 
 namespace javapage {
 
@@ -23,7 +25,10 @@ class SyntaxHighlighter {
     needMore,  // nothing yet: the block ends before what the byte starts can be told
   };
 
-  SyntaxHighlighter(const KeywordTable& keywords, const HighlightSettings& settings);
+  SyntaxHighlighter(const KeywordIndex& keywords, const HighlightSettings& settings)
+      : commentStart_(fontStart(settings.commentColor)),
+        stringStart_(fontStart(settings.stringColor) + std::string(kQuote.text())),
+        keywords_(keywords) {}
 
   // The bytes the highlighter is to be offered, in its state: the double quote always (among
   // the writer's escapes) and a backslash that escapes; in code and block comments also the
@@ -39,7 +44,7 @@ class SyntaxHighlighter {
   }
 
   // Writes the byte at line.next() and what it takes of the bytes after it to complete a mark
-  // or a word. Inline: it comes for most words of the source.
+  // or a word.
   Outcome handleByte(unsigned char byte, LineReader& line, PageLine& page) {
     switch (byte) {
       case '"':
@@ -63,10 +68,15 @@ class SyntaxHighlighter {
 
   bool inCode() const { return !inString_ && !inComment_; }
 
-  // A word nearly always lies whole in the block. One that reaches the block's end is read
-  // whole from the next block while it may still be a key; a longer one cannot be, and goes
-  // out as it comes.
-  // The word that starts at line.next(), a letter or underscore.
+  // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
+  static constexpr bool startsWord(unsigned char byte) {
+    const unsigned folded = byte | 0x20u;
+    return (folded >= 'a' && folded <= 'z') || byte == '_';
+  }
+
+  // The word that starts at line.next(), a letter or underscore. It nearly always lies whole in
+  // the block. One that reaches the block's end is read whole from the next block while it may
+  // still be a key; a longer one cannot be, and goes out as it comes.
   Outcome word(LineReader& line, PageLine& page) {
     const char* begin = line.next();
     const char* end = line.wordEnd();
@@ -84,12 +94,6 @@ class SyntaxHighlighter {
     return Outcome::handled;
   }
 
-  // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
-  static constexpr bool startsWord(unsigned char byte) {
-    const unsigned folded = byte | 0x20u;
-    return (folded >= 'a' && folded <= 'z') || byte == '_';
-  }
-
  private:
   // The events of the state the highlighter is in now.
   void stateChanged() {
@@ -98,15 +102,68 @@ class SyntaxHighlighter {
                                                             : &ChunkClasses::inCode;
   }
 
-  void doubleQuote(LineReader& line, PageLine& page);
-  Outcome backslash(LineReader& line, PageLine& page);
-  Outcome slash(LineReader& line, PageLine& page);
-  Outcome star(LineReader& line, PageLine& page);
+  void doubleQuote(LineReader& line, PageLine& page) {
+    if (inString_) {
+      page.put(kStringEnd);
+      inString_ = false;
+    } else if (inComment_) {
+      page.put(kQuote);
+    } else {
+      page.put(stringStart_);
+      inString_ = true;
+    }
+    stateChanged();
+    line.take(1);
+  }
+
+  // An escaped double quote or backslash goes out as it is, with the backslash, in every state.
+  static Outcome backslash(LineReader& line, PageLine& page) {
+    const int next = line.peek(1);
+    if (next == LineReader::kNotYet) return Outcome::needMore;
+    const std::size_t size = next == '"' || next == '\\' ? 2 : 1;
+    page.copy(line.next(), line.next() + size);
+    line.take(size);
+    return Outcome::handled;
+  }
+
+  // "//" and "/*" open a comment in code; elsewhere both bytes are text all the same.
+  Outcome slash(LineReader& line, PageLine& page) {
+    const int next = line.peek(1);
+    if (next == LineReader::kNotYet) return Outcome::needMore;
+    const std::size_t size = next == '/' || next == '*' ? 2 : 1;
+    if (size == 2 && inCode()) {
+      page.put(commentStart_);
+      inComment_ = true;
+      inBlockComment_ = next == '*';
+      stateChanged();
+    }
+    page.copy(line.next(), line.next() + size);
+    line.take(size);
+    return Outcome::handled;
+  }
+
+  // "*/" ends a block comment; elsewhere both bytes are text all the same.
+  Outcome star(LineReader& line, PageLine& page) {
+    const int next = line.peek(1);
+    if (next == LineReader::kNotYet) return Outcome::needMore;
+    const std::size_t size = next == '/' ? 2 : 1;
+    page.copy(line.next(), line.next() + size);
+    line.take(size);
+    if (size == 2 && inBlockComment_) {
+      // Pages have always shown one blank after an ended block comment, so it stays; no
+      // element opens after it, so that the page's elements never nest deeper than two.
+      page.put(kBlockCommentEnd);
+      inComment_ = false;
+      inBlockComment_ = false;
+      stateChanged();
+    }
+    return Outcome::handled;
+  }
 
   // The bytes a comment's or string's element opens with.
   PaddedText commentStart_;
   PaddedText stringStart_;  // the element's tag and the opening double quote
-  KeywordIndex keywords_;
+  const KeywordIndex& keywords_;
   bool inBlockComment_ = false;
   bool inComment_ = false;
   bool inString_ = false;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "convert/document_writer.h"
-#include "convert/syntax_highlighter.h"
+#include "convert/keyword_index.h"
 
 namespace javapage::testing_support {
 
@@ -58,8 +58,8 @@ void writePageWith(TextBlocks& source, LineSink& page, const std::string& pageNa
     writePage(source, page, pageName, settings, stats, nullptr, classify);
     return;
   }
-  SyntaxHighlighter highlighter(*keywords, settings);
-  writePage(source, page, pageName, settings, stats, &highlighter, classify);
+  const KeywordIndex index(*keywords);
+  writePage(source, page, pageName, settings, stats, &index, classify);
 }
 
 }  // namespace javapage::testing_support
