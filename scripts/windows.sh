@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds javapage as a 32-bit Windows console program (build/windows/javapage.exe) and runs the
-# end-to-end table on it under wine, expecting the very bytes the Linux build gives.
+# end-to-end table on it under wine, expecting the very bytes the Linux build gives; names in
+# any script, given as arguments and typed through a pipe and at a console (a terminal of the
+# test's own, which wine's console host takes), and the rows that only Windows has.
 #
 # Installs what is missing (mingw-w64, wine, and what the Linux test build needs) when run as
 # root; otherwise names the missing packages and stops. Exits non-zero on any failure.
@@ -54,6 +56,9 @@ fi
 export WINEPREFIX="$PWD/build/windows/wine-prefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
+# Wine maps Unix names and arguments to Windows ones in the Unix locale's character set: UTF-8,
+# for the tables of names in other scripts than Latin.
+export LC_ALL=C.UTF-8
 unset DISPLAY
 say "preparing the wine prefix"
 mkdir -p "$WINEPREFIX"

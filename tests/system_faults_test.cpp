@@ -12,8 +12,10 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "convert/document_writer.h"
@@ -226,6 +228,53 @@ TEST(ReadSome, WaitsForInputOnANonBlockingPipe) {
   EXPECT_EQ(os::readSome(ends[0], bytes, sizeof bytes), 0) << "the pipe's real end";
   writer.join();
   ::close(ends[0]);
+}
+
+// A pipe whose write end is non-blocking and full, as an earlier program may leave a console.
+struct FullPipe {
+  FullPipe() {
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    const std::string bytes(4096, 'f');
+    while (::write(ends[1], bytes.data(), bytes.size()) > 0) filled += bytes.size();
+  }
+  ~FullPipe() {
+    for (int end : ends) {
+      if (end >= 0) ::close(end);
+    }
+  }
+  int ends[2] = {-1, -1};
+  std::size_t filled = 0;
+};
+
+TEST(WriteAll, WaitsForRoomOnANonBlockingPipe) {
+  FullPipe pipe;
+  std::string data(1 << 20, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  std::string received;
+  std::thread reader([&] {
+    char bytes[4096];
+    for (ssize_t n; (n = ::read(pipe.ends[0], bytes, sizeof bytes)) > 0;) {
+      received.append(bytes, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  EXPECT_TRUE(os::writeAll(pipe.ends[1], data.data(), data.size()));
+  ::close(std::exchange(pipe.ends[1], -1));
+  reader.join();
+  ASSERT_EQ(received.size(), pipe.filled + data.size());
+  EXPECT_TRUE(received.substr(pipe.filled) == data) << "every byte, in order";
+}
+
+TEST(WriteAll, FailsRatherThanWaitsWhenTheReaderGoes) {
+  os::ignoreWriteSignals();  // the write then fails with EPIPE, as it does in the program
+  FullPipe pipe;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(std::exchange(pipe.ends[0], -1));
+  });
+  EXPECT_FALSE(os::writeAll(pipe.ends[1], "more", 4));
+  reader.join();
 }
 
 std::vector<LongLine> entriesOf(const LongLineList& list) {

@@ -2,12 +2,14 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "config/keyword_file.h"
 #include "convert/convert_to_html.h"
 #include "driver/open_files.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
+#include "platform/os.h"
 #include "report/summary.h"
 
 namespace javapage {
@@ -26,6 +28,8 @@ void askForNames(Console& console, std::string& sourceName, std::string& pageNam
   console.out.flush();
   console.in >> pageName;
   discardRestOfLine(console.in);
+  sourceName = os::nameFromInput(std::move(sourceName));
+  pageName = os::nameFromInput(std::move(pageName));
 }
 
 // The single argument names the source; the page takes its name up to the last dot.

@@ -15,7 +15,7 @@ void tieConsole(Console& console) {
 
 struct SystemStreams {
   SystemStreams() {
-    os::useBinaryConsole();
+    os::setUpConsole();
     inBuffer.attach(0);
     outBuffer.attach(1);
     errBuffer.attach(2);

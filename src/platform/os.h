@@ -5,10 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace javapage::os {
 
 inline constexpr int kNoFile = -1;
+
+// File names are strings of bytes, UTF-8 on Windows: there they are opened and compared as the
+// UTF-16 names the system holds, and a name that is not well-formed UTF-8 names no file.
 
 // Opens an existing file for reading. A directory counts as a file that cannot be opened,
 // as it does on Windows. Returns kNoFile on failure.
@@ -17,13 +21,26 @@ int openForReading(const std::string& name);
 // Creates the file, or empties it when it exists. Returns kNoFile on failure.
 int openForWriting(const std::string& name);
 
+// The part of name that the system opens: up to its first NUL byte and, on Windows, without
+// the trailing dots and blanks that Windows drops from a file name.
+std::string_view nameAsOpened(std::string_view name);
+
 // Reads up to size bytes: the count read, 0 at the end, -1 on an error. Input that is not
-// ready yet (a non-blocking console) is waited for, not taken as the end.
+// ready yet (a non-blocking console) is waited for, not taken as the end. A Windows console
+// is read in UTF-16 and gives UTF-8.
 long readSome(int fd, char* data, std::size_t size);
 
-// Writes all size bytes, retrying partial writes. False on an error, and when a write makes
-// no progress.
+// Writes all size bytes, retrying partial writes. A descriptor that is not ready (a
+// non-blocking console or pipe) is waited for. False on an error, and when a write makes no
+// progress. On a Windows console, standard output and standard error show the bytes as UTF-8
+// text; a character that one write leaves unfinished is finished by the next.
 bool writeAll(int fd, const char* data, std::size_t size);
+
+// A file name as it was typed at a prompt, in the program's own UTF-8. On Windows, a name read
+// from a console is UTF-8 already; redirected input holds bytes of some code page: a name that
+// is well-formed UTF-8 is taken as it is, any other is read in the console's input code page,
+// or the ANSI code page without a console.
+std::string nameFromInput(std::string typed);
 
 // A file for the program's own use, open for reading and writing, that has no name the user
 // could meet and that the system removes when it is closed or the process ends. kNoFile when
@@ -41,8 +58,8 @@ bool closeFile(int fd);
 bool isSameFile(int fd, const std::string& name);
 
 // Puts the three console streams in binary mode, so the program's own text layer is the
-// only translation they get.
-void useBinaryConsole();
+// only translation they get, and notes which of them are a Windows console.
+void setUpConsole();
 
 // Makes writes to a pipe whose reader has gone, or past the file-size limit, fail as writes
 // rather than end the process with a signal, as they do on Windows.

@@ -41,12 +41,17 @@ int systemOpenTemporary() {
   return fd;
 }
 
-// Waits until fd has input, or has ended or failed, which the next read then tells.
-void waitForInput(int fd) {
-  pollfd ready{fd, POLLIN, 0};
+// Waits until fd is ready for events, or has been hung up or failed, which the next read or
+// write then tells.
+void waitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
   while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
   }
 }
+
+// A descriptor left non-blocking, by an earlier program on the same terminal or by the maker of
+// a pipe, is not ready yet: that is neither an end nor an error.
+bool notReady() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 }  // namespace
 
@@ -82,10 +87,8 @@ long readSome(int fd, char* data, std::size_t size) {
     long n = systemCalls().read(fd, data, size);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
-    // A descriptor left non-blocking, by an earlier program on the same terminal or by the
-    // maker of a pipe, has no input yet: that is not its end.
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      waitForInput(fd);
+    if (notReady()) {
+      waitUntilReady(fd, POLLIN);
       continue;
     }
     return -1;
@@ -97,6 +100,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     long n = systemCalls().write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (notReady()) {
+        waitUntilReady(fd, POLLOUT);
+        continue;
+      }
       return false;
     }
     if (n == 0) return false;  // retrying would never end
@@ -121,7 +128,11 @@ bool isSameFile(int fd, const std::string& name) {
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-void useBinaryConsole() {}  // POSIX streams are never translated.
+std::string_view nameAsOpened(std::string_view name) { return name.substr(0, name.find('\0')); }
+
+std::string nameFromInput(std::string typed) { return typed; }  // a name is its bytes
+
+void setUpConsole() {}  // POSIX streams are never translated.
 
 void ignoreWriteSignals() {
   ::signal(SIGPIPE, SIG_IGN);

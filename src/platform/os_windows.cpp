@@ -5,15 +5,20 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/os.h"
+#include "platform/unicode.h"
 
 // A mingw-w64 runtime built with wildcard expansion turns an argument such as *.java into the
-// names it matches before main runs. This definition takes the place of the runtime's own, so
-// every argument reaches the program as it was typed, whichever way the runtime was built.
+// names it matches before wmain runs. This definition takes the place of the runtime's own, so
+// every argument reaches the program as it was typed, whichever way the runtime was built; the
+// wide start-up reads it as the narrow one does.
 extern "C" {
 int _dowildcard = 0;
 }
@@ -21,6 +26,79 @@ int _dowildcard = 0;
 namespace javapage::os {
 
 namespace {
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+// A name in UTF-16 for the system's wide calls; nothing for one that is not well-formed UTF-8,
+// which names no file.
+std::optional<std::wstring> wideName(const std::string& name) {
+  std::optional<std::u16string> units = unicode::utf16FromUtf8(name);
+  if (!units) return std::nullopt;
+  return std::wstring(units->begin(), units->end());
+}
+
+std::string utf8Name(std::wstring_view units) {
+  return unicode::utf8FromUtf16(std::u16string(units.begin(), units.end()));
+}
+
+// Which of the standard descriptors 0, 1 and 2 are a console, noted once at the start: a
+// console is read and written in UTF-16, everything else byte for byte.
+bool consoles[3] = {};
+
+bool isConsole(int fd) { return fd >= 0 && fd <= 2 && consoles[fd]; }
+
+// The UTF-8 of console input that a read has not handed out yet, and a high surrogate whose
+// low one the next console read brings.
+std::string consoleInput;
+wchar_t heldSurrogate = 0;
+
+long readConsole(char* data, std::size_t size) {
+  while (consoleInput.empty()) {
+    wchar_t units[4096];
+    DWORD count = 0;
+    if (::ReadConsoleW(handleOf(0), units, 4096, &count, nullptr) == 0) return -1;
+    std::u16string text;
+    if (heldSurrogate != 0) text.push_back(static_cast<char16_t>(heldSurrogate));
+    heldSurrogate = 0;
+    text.append(units, units + count);
+    if (count == 0) {  // the console has no more input
+      if (text.empty()) return 0;
+    } else if (text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+      heldSurrogate = static_cast<wchar_t>(text.back());
+      text.pop_back();
+    }
+    consoleInput = unicode::utf8FromUtf16(text);
+  }
+  const std::size_t n = std::min(size, consoleInput.size());
+  consoleInput.copy(data, n);
+  consoleInput.erase(0, n);
+  return static_cast<long>(n);
+}
+
+// The first bytes of a UTF-8 character whose rest the next write to the console brings.
+std::string unfinishedOutput[3];
+
+bool writeConsole(int fd, const char* data, std::size_t size) {
+  std::string text = unfinishedOutput[fd];
+  text.append(data, size);
+  const std::size_t cut = unicode::unfinishedUtf8End(text);
+  unfinishedOutput[fd] = text.substr(text.size() - cut);
+  text.resize(text.size() - cut);
+  const std::u16string shown = unicode::utf16Shown(text);
+  const std::wstring units(shown.begin(), shown.end());
+  // Older consoles refuse a single write of much more than 64 KiB.
+  constexpr std::size_t kMaxUnits = 8192;
+  for (std::size_t at = 0; at < units.size();) {
+    const auto count = static_cast<DWORD>(std::min(units.size() - at, kMaxUnits));
+    DWORD written = 0;
+    if (::WriteConsoleW(handleOf(fd), units.data() + at, count, &written, nullptr) == 0 ||
+        written == 0) {
+      return false;
+    }
+    at += written;
+  }
+  return true;
+}
 
 // _read and _write take an unsigned int and return an int: at most INT_MAX bytes a call.
 unsigned int chunkOf(std::size_t size) {
@@ -36,15 +114,15 @@ long systemWrite(int fd, const char* data, std::size_t size) {
 // In the user's folder for temporary files. The runtime's own tmpfile() would make it in the
 // root of the drive, where users may not write.
 int systemOpenTemporary() {
-  char directory[MAX_PATH + 1];
-  char name[MAX_PATH + 1];
-  DWORD length = ::GetTempPathA(sizeof directory, directory);
+  wchar_t directory[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  DWORD length = ::GetTempPathW(MAX_PATH + 1, directory);
   if (length == 0 || length > MAX_PATH) return kNoFile;
-  if (::GetTempFileNameA(directory, "jvp", 0, name) == 0) return kNoFile;  // makes it empty
-  HANDLE handle = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  if (::GetTempFileNameW(directory, L"jvp", 0, name) == 0) return kNoFile;  // makes it empty
+  HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    ::DeleteFileA(name);
+    ::DeleteFileW(name);
     return kNoFile;
   }
   int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
@@ -63,7 +141,9 @@ SystemCalls& systemCalls() {
 }
 
 int openForReading(const std::string& name) {
-  int fd = ::_open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return kNoFile;
+  int fd = ::_wopen(wide->c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) return kNoFile;
   struct _stat64 info {};
   if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFDIR) != 0) {
@@ -74,17 +154,26 @@ int openForReading(const std::string& name) {
 }
 
 int openForWriting(const std::string& name) {
-  int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                   _S_IREAD | _S_IWRITE);
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return kNoFile;
+  int fd = ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
   return fd < 0 ? kNoFile : fd;
 }
 
+std::string_view nameAsOpened(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  return name.substr(0, name.find_last_not_of(". ") + 1);
+}
+
 long readSome(int fd, char* data, std::size_t size) {
+  if (isConsole(fd)) return readConsole(data, size);
   long n = systemCalls().read(fd, data, size);
   return n < 0 ? -1 : n;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
+  if (isConsole(fd)) return writeConsole(fd, data, size);
   while (size > 0) {
     long n = systemCalls().write(fd, data, size);
     if (n <= 0) return false;  // an error, or no progress
@@ -114,8 +203,10 @@ bool isSameFile(int fd, const std::string& name) {
   BY_HANDLE_FILE_INFORMATION open{};
   if (!fileIdentity(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), open)) return false;
   // Opened for no access at all: only to ask for the file's identity.
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return false;
   HANDLE named =
-      ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   BY_HANDLE_FILE_INFORMATION other{};
   bool known = fileIdentity(named, other);
@@ -124,10 +215,29 @@ bool isSameFile(int fd, const std::string& name) {
          open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
 }
 
-void useBinaryConsole() {
-  ::_setmode(0, _O_BINARY);
-  ::_setmode(1, _O_BINARY);
-  ::_setmode(2, _O_BINARY);
+std::string nameFromInput(std::string typed) {
+  if (isConsole(0) || unicode::isWellFormedUtf8(typed)) return typed;
+  // Bytes of a code page. A console's input code page is 0 when there is no console.
+  UINT codePage = ::GetConsoleCP();
+  if (codePage == 0) codePage = ::GetACP();
+  // A name too long for the conversion stays as it is, ill-formed, and so names no file.
+  if (typed.size() > INT_MAX) return typed;
+  const int size = static_cast<int>(typed.size());
+  const int count =
+      ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, typed.data(), size, nullptr, 0);
+  // Bytes that the code page does not map stay as they are, and so name no file.
+  if (count <= 0) return typed;
+  std::wstring units(static_cast<std::size_t>(count), L'\0');
+  ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, typed.data(), size, units.data(), count);
+  return utf8Name(units);
+}
+
+void setUpConsole() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    ::_setmode(fd, _O_BINARY);
+    DWORD mode = 0;
+    consoles[fd] = ::GetConsoleMode(handleOf(fd), &mode) != 0;
+  }
 }
 
 void ignoreWriteSignals() {}  // Windows has no such signals: the writes fail.

@@ -52,7 +52,7 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
     expected.insert(topLevel(file.name));
     bool rewritten = std::any_of(written.begin(), written.end(),
                                  [&](const File& w) { return w.name == file.name; });
-    if (!rewritten && topLevel(file.name) == file.name) {
+    if (!rewritten) {
       EXPECT_TRUE(fileIn(outcome, file.name) == file.bytes) << file.name << " must stay unchanged";
     }
   }
@@ -65,6 +65,7 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
 
 void check(const Case& c) {
   if (programUnderTest().windows && !c.linuxOnly.empty()) GTEST_SKIP() << c.linuxOnly;
+  if (!programUnderTest().windows && !c.windowsOnly.empty()) GTEST_SKIP() << c.windowsOnly;
   if (!c.unprivilegedOnly.empty() && ::geteuid() == 0) {
     GTEST_SKIP() << "run as root: " << c.unprivilegedOnly;
   }

@@ -34,6 +34,7 @@ inline const std::string kPrompts = "Enter the .java file name: Enter the .html 
 inline const std::string kNoSource = problem("The .java file could not be opened.\n");
 inline const std::string kNoPage = problem("The .html file could not be opened.\n");
 inline const std::string kSameFile = problem("The .html file is the same as the .java file.\n");
+inline const std::string kJavaPage = problem("The .html file name must not end in .java.\n");
 inline const std::string kNoKeywords = crlf("Could not open the key words file (keyWords.txt)\n");
 
 // Standard output of a successful run.
@@ -57,6 +58,7 @@ struct Case {
   std::string linuxOnly;                  // why the case cannot run on Windows
   std::vector<Permission> modes;          // the permission bits entries have afterwards
   std::string unprivilegedOnly;           // why the case means nothing when run by root
+  std::string windowsOnly;                // why the case means nothing on Linux
 };
 
 void PrintTo(const Case& c, std::ostream* os);
@@ -73,7 +75,8 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
 
 // Runs the case and checks the console text, the exit code and the files written, that every
 // input is unchanged and that the directory holds no other file. Skips a Linux-only case when
-// the program is the Windows one, and an unprivileged-only case when the tests run as root.
+// the program is the Windows one and a Windows-only case when it is not, and an
+// unprivileged-only case when the tests run as root.
 void check(const Case& c);
 
 }  // namespace javapage::e2e

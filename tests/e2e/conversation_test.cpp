@@ -80,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
   Case{.name = "WildcardIsNotExpanded",
        .setup = {.args = {"*.java"}, .files = {{"a.java", "x\n"}}},
        .out = kPause, .err = kNoSource, .exitCode = 1},
+  // The Windows runtime splits the command line itself: a doubled quote inside quotes and a
+  // backslash before a quote are each a quote in the argument, and the blank after them still
+  // ends it, so that three arguments leave every name unused. The Linux program gets the split.
+  Case{.name = "CommandLineWithADoubledQuoteInQuotes",
+       .setup = {.args = {"A.java", "a\"b", "c"}, .files = {{".java", "x\n"}},
+                 .windowsCommandLine = "A.java \"a\"\"b\" c"},
+       .out = completed(".html", ".java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{".html", page(".html", "x")}}},
+  Case{.name = "CommandLineWithABackslashBeforeAQuote",
+       .setup = {.args = {"A.java", "a\"b", "c"}, .files = {{".java", "x\n"}},
+                 .windowsCommandLine = "A.java a\\\"b c"},
+       .out = completed(".html", ".java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{".html", page(".html", "x")}}},
   Case{.name = "PromptsBothNamesOnOneLine",
        .setup = {.files = {{"Shapes.java", "x\n"}}, .input = "Shapes.java out.html rest\n"},
        .out = kPrompts +
@@ -102,6 +115,72 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
        .out = kPrompts +
               completed("out.html", "Shapes.java", {.lineCount = 1, .characterCount = 1}),
        .written = {{"out.html", page("out.html", "x")}}}
+), caseName<Case>);
+// clang-format on
+
+// A page named like a Java source would overwrite one: such a name is refused after the source
+// has been opened, whichever way it came, and no file is touched.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
+  // What a shell's *.java gives in a folder of two sources.
+  Case{.name = "TwoSources",
+       .setup = {.args = {"Long.java", "Void.java"},
+                 .files = {{"Long.java", "class Long\n"}, {"Void.java", "class Void\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "PageThatDoesNotExistYet",
+       .setup = {.args = {"A.java", "New.java"}, .files = {{"A.java", "x\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "CapitalLetters",
+       .setup = {.args = {"A.java", "B.JAVA"}, .files = {{"A.java", "x\n"}, {"B.JAVA", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "MixedCase",
+       .setup = {.args = {"A.java", "b.jAvA"}, .files = {{"A.java", "x\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "OneArgumentDerivesAJavaPage",
+       .setup = {.args = {"a.java.java"}, .files = {{"a.java.java", "x\n"}, {"a.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "AtThePrompts",
+       .setup = {.files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .input = "A.java B.java\n"},
+       .out = kPrompts + kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "InADirectory",
+       .setup = {.args = {"A.java", "old/B.java"},
+                 .files = {{"A.java", "x\n"}, {"old/B.java", "y\n"}}, .directories = {"old"}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  // The source is opened first, and its failure is the one reported.
+  Case{.name = "SourceMissing",
+       .setup = {.args = {"Missing.java", "B.java"}, .files = {{"B.java", "y\n"}}},
+       .out = kPause, .err = kNoSource, .exitCode = 1},
+  // The same file is told first.
+  Case{.name = "TheSourceItself",
+       .setup = {.args = {"A.java", "./A.java"}, .files = {{"A.java", "x\n"}}},
+       .out = kPause, .err = kSameFile, .exitCode = 1},
+  Case{.name = "DirectoryPartEndsInJava",
+       .setup = {.args = {"A.java", "x.java/A.html"}, .files = {{"A.java", "x\n"}},
+                 .directories = {"x.java"}},
+       .out = completed("x.java/A.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"x.java/A.html", page("x.java/A.html", "x")}}},
+  Case{.name = "JavaxIsAnotherExtension",
+       .setup = {.args = {"A.java", "B.javax"}, .files = {{"A.java", "x\n"}}},
+       .out = completed("B.javax", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"B.javax", page("B.javax", "x")}}},
+  Case{.name = "JavaWithoutItsDotIsAName",
+       .setup = {.args = {"A.java", "Bjava"}, .files = {{"A.java", "x\n"}}},
+       .out = completed("Bjava.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"Bjava.html", page("Bjava.html", "x")}}},
+  // Windows drops trailing dots and blanks from a file name: B.java. is B.java there.
+  Case{.name = "TrailingDot",
+       .setup = {.args = {"A.java", "B.java."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux keeps a trailing dot: B.java. is a name of its own there"},
+  Case{.name = "TrailingBlanksAndDots",
+       .setup = {.args = {"A.java", "B.Java . ."}, .files = {{"A.java", "x\n"}, {"B.Java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux keeps trailing blanks and dots in a name"},
+  Case{.name = "TrailingDotIsPartOfTheName",
+       .setup = {.args = {"A.java", "B.java."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = completed("B.java.", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"B.java.", page("B.java.", "x")}},
+       .linuxOnly = "Windows drops a trailing dot: B.java. is B.java there"}
 ), caseName<Case>);
 // clang-format on
 
@@ -204,8 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
        .setup = {.args = {"A.java", "R\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD.html"}, .files = {{"A.java", "x\n"}}},
        .out = completed("R\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD.html", "A.java",
                         {.lineCount = 1, .characterCount = 1}),
-       .written = {{"R\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD.html", page("R&#xE9;sum&#xE9;&#x4E2D;.html", "x")}},
-       .linuxOnly = "a name outside the ANSI code page needs the wide command line"},
+       .written = {{"R\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD.html", page("R&#xE9;sum&#xE9;&#x4E2D;.html", "x")}}},
   Case{.name = "TitleIsNotEscaped",
        .setup = {.args = {"A.java", "a&b.html"}, .files = {{"A.java", "x\n"}}},
        .out = completed("a&b.html", "A.java", {.lineCount = 1, .characterCount = 1}),

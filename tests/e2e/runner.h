@@ -38,6 +38,21 @@ struct Permission {
 
 class Dialogue;
 
+// What the program's console streams are.
+enum class Streams {
+  kFiles,  // three files, or standard error into the file of standard output (oneConsole)
+  // Standard output and standard error each a pipe, non-blocking and full when the program
+  // starts, drained by a slow reader.
+  kNonBlockingPipes,
+  // Standard output and standard error both a terminal that translates nothing, non-blocking
+  // and stopped (as by Ctrl-S) when the program starts, then drained by a slow reader;
+  // standard input as for files.
+  kNonBlockingTerminal,
+  // All three on a terminal of the program's own, as a console window gives them: the
+  // dialogue types into it, and what the terminal shows, echo included, is standard output.
+  kTerminal,
+};
+
 // What a run starts with.
 struct Setup {
   std::vector<std::string> args;
@@ -60,13 +75,22 @@ struct Setup {
   // Console input that stays open: standard input is a pipe whose write end this holds while
   // the program runs. The pipe is closed when it returns, and input then ends.
   std::function<void(Dialogue&)> dialogue;
+  Streams streams = Streams::kFiles;
+  // For the Windows program, the command line after its name as Windows hands it to the
+  // runtime, which splits it: it is started through a batch file, since wine would quote every
+  // argument. The Linux program gets args, the split that the command line must give.
+  std::string windowsCommandLine;
+  // For the Windows program: a folder of the run's directory that its TMP and TEMP name.
+  std::string windowsTemporaryFolder;
 };
 
 struct Outcome {
   std::string out;
   std::string err;
   int exitCode = -1;
-  std::vector<File> files;                // every regular file in the directory afterwards, by name
+  // Every regular file in the directory and its folders afterwards, by its path there; links
+  // are not followed.
+  std::vector<File> files;
   std::vector<std::string> entries;       // every name in the directory afterwards, sorted
   std::map<std::string, unsigned> modes;  // the permission bits of every entry, by name
 };
@@ -89,9 +113,14 @@ class Dialogue {
   bool endsWithin(Milliseconds limit);
   // True when standard output ends with text within the limit.
   bool showsWithin(const std::string& text, Milliseconds limit);
+  // For a terminal: true when it reads raw, without the terminal's own line editing, within
+  // the limit, as it does once a console host such as wine's has taken it.
+  bool readsRawWithin(Milliseconds limit);
   std::string output() const;  // standard output so far
   // A file of the run's directory as it is now; nothing when it is not there.
   std::optional<std::string> file(const std::string& name) const;
+  // The names in a folder of the run's directory as it is now, sorted.
+  std::vector<std::string> namesIn(const std::string& folder) const;
 
   // Closes the input and waits for the program's end; gives its wait status.
   int finish();

@@ -181,6 +181,17 @@ const std::string kLinePage =
 constexpr std::uint64_t kLineRepeats = 1'100'000;
 const hardening::Piece kHundredMegabyteWord{.bytes = std::string(kMiB, 'a'), .times = 100};
 
+const std::string kNonBlockingIsPosix = "O_NONBLOCK and poll are POSIX's";
+
+// 100,000 lines wider than 74 columns: the summary lists each, some 3.5 MB in all.
+Case nonBlockingRun(Streams streams) {
+  const std::string source = linesOf(kWideLine + "\n", 100000);
+  return Case{.setup = {.args = {"A.java"}, .files = {{"A.java", source}}, .streams = streams},
+              .out = completedFor("A.html", "A.java", source),
+              .written = {{"A.html", page("A.html", source.substr(0, source.size() - 1))}},
+              .linuxOnly = kNonBlockingIsPosix};
+}
+
 // clang-format off
 const Row kRows[] = {
   // Names that reach the source or the page in unusual ways, or cannot reach any file.
@@ -243,6 +254,11 @@ const Row kRows[] = {
   {.name = "NulInThePageNameLeavesTheSourceName",
    .run = {.setup = {.files = {{"A.java", "x\n"}}, .input = "A.java A.java\0.html\n"s},
            .out = kPrompts + kPause, .err = kSameFile, .exitCode = 1}},
+  // The page opened would be B.java, the name up to the NUL: refused as a Java source's.
+  {.name = "NulInThePageNameAfterDotJava",
+   .run = {.setup = {.files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                     .input = "A.java B.java\0.html\n"s},
+           .out = kPrompts + kPause, .err = kJavaPage, .exitCode = 1}},
   {.name = "RandomBytesAsInput",
    .run = {.setup = {.files = {{"A.java", "x\n"}}, .input = randomBytes(64 * 1024, 7)},
            .out = kPrompts + kPause, .err = kNoSource, .exitCode = 1}},
@@ -440,6 +456,20 @@ const Row kRows[] = {
                      .nonBlockingInput = true},
            .out = kPrompts + completedFor("out.html", "A.java", "x\n"),
            .written = {{"out.html", page("out.html", "x")}}}},
+  // Console output left non-blocking, full when the program starts and read slowly: every
+  // write that finds it full waits, so every byte arrives, the pause prompt last.
+  {.name = "NonBlockingOutputPipes",
+   .larger = [] { return nonBlockingRun(Streams::kNonBlockingPipes); }},
+  {.name = "NonBlockingOutputTerminal",
+   .larger = [] { return nonBlockingRun(Streams::kNonBlockingTerminal); }},
+  {.name = "NonBlockingErrorPipe",
+   .run = {.setup = {.args = {"Missing.java"}, .streams = Streams::kNonBlockingPipes},
+           .out = kPause, .err = kNoSource, .exitCode = 1,
+           .linuxOnly = kNonBlockingIsPosix}},
+  // Standard error and standard output on one terminal, in the order they were written.
+  {.name = "NonBlockingErrorTerminal",
+   .run = {.setup = {.args = {"Missing.java"}, .streams = Streams::kNonBlockingTerminal},
+           .out = kNoSource + kPause, .exitCode = 1, .linuxOnly = kNonBlockingIsPosix}},
   // Far more long lines than the summary's list keeps in memory; it lists them all in order.
   {.name = "TenThousandLongLines",
    .run = {.setup = {.args = {"A.java"}, .files = {{"A.java", linesOf(kWideLine + "\n", 10000)}}},

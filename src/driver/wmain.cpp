@@ -1,0 +1,23 @@
+// The entry point on Windows. mingw-w64's -municode start-up calls wmain with the arguments in
+// UTF-16, split as for main; the run takes them, as every name, in UTF-8.
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "platform/console.h"
+#include "platform/os.h"
+#include "platform/unicode.h"
+
+int wmain(int argc, wchar_t** argv) {
+  javapage::os::ignoreWriteSignals();
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring_view argument = argv[i];
+    arguments.push_back(
+        javapage::unicode::utf8FromUtf16(std::u16string(argument.begin(), argument.end())));
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  pointers.push_back(nullptr);
+  return javapage::run(argc, pointers.data(), javapage::systemConsole());
+}
