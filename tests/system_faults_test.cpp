@@ -499,7 +499,7 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
       }
     }
     if (line) {
-      line->end();
+      line->endLine(nullptr);  // a line of text alone, no bytes of a source
     } else {
       buffer.sputc('\n');
       buffer.pubsync();

@@ -60,20 +60,18 @@ class LineNumberPrefix {
 
 // A byte from 0x80 up that is not part of a well-formed UTF-8 character: written as it is, but
 // for the acute accent.
-void putLoneByte(LineReader& line, PageLine& page) {
-  if (static_cast<unsigned char>(*line.next()) == kAcuteAccent) {
-    page.put(kAcute);
-  } else {
-    page.copy(line.next(), line.next() + 1);
-  }
+[[gnu::always_inline]] inline void takeLoneByte(LineReader& line, PageLine& page) {
+  const char* at = line.next();
+  if (static_cast<unsigned char>(*at) == kAcuteAccent) page.replace(at, at + 1, kAcute);
   line.take(1);
 }
 
 // The byte from 0x80 up at line.next(): a well-formed UTF-8 character becomes a character
 // reference, or stays as its bytes where it has none; any other byte goes out on its own, and
 // the next byte is looked at afresh.
-Outcome putNonAscii(LineReader& line, PageLine& page) {
-  const auto lead = static_cast<unsigned char>(*line.next());
+[[gnu::always_inline]] inline Outcome takeNonAscii(LineReader& line, PageLine& page) {
+  const char* at = line.next();
+  const auto lead = static_cast<unsigned char>(*at);
   const int size = utf8::sizeFor(lead);
   unsigned char bytes[4] = {lead};
   for (int i = 1; i < size; ++i) {
@@ -81,56 +79,49 @@ Outcome putNonAscii(LineReader& line, PageLine& page) {
     if (next == LineReader::kNotYet) return Outcome::needMore;
     const auto byte = static_cast<unsigned char>(next);
     if (next < 0 || !(i == 1 ? utf8::fitsAfterLead(lead, byte) : utf8::isContinuation(byte))) {
-      putLoneByte(line, page);
+      takeLoneByte(line, page);
       return Outcome::handled;
     }
     bytes[i] = byte;
   }
   if (size == 0) {
-    putLoneByte(line, page);
+    takeLoneByte(line, page);
     return Outcome::handled;
   }
   const char32_t codePoint = utf8::decode(bytes, size);
-  if (writtenAsReference(codePoint)) {
-    page.put(characterReference(codePoint));
-  } else {
-    page.copy(line.next(), line.next() + size);
-  }
+  if (writtenAsReference(codePoint)) page.replace(at, at + size, characterReference(codePoint));
   line.take(static_cast<std::size_t>(size));
   return Outcome::handled;
 }
 
 // The byte at line.next(), one the line reader stopped at: an escape, or one the highlighter
 // asked for.
-Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
-                 SyntaxHighlighter* highlighter) {
+[[gnu::always_inline]] inline Outcome takeEvent(unsigned char byte, LineReader& line,
+                                                PageLine& page, SyntaxHighlighter* highlighter) {
+  const char* at = line.next();
   switch (byte) {
     case '\t': {
       const std::uint64_t blanks = kTabStop - line.column() % kTabStop;
-      page.put(kBlanks, static_cast<std::size_t>(blanks));
+      page.replace(at, at + 1, kBlanks, static_cast<std::size_t>(blanks));
       line.takeTab(blanks);
       return Outcome::handled;
     }
     case '&':
-      page.put(kAmpersand);
+      page.replace(at, at + 1, kAmpersand);
       break;
     case '<':
-      page.put(kLessThan);
+      page.replace(at, at + 1, kLessThan);
       break;
     case '>':
-      page.put(kGreaterThan);
+      page.replace(at, at + 1, kGreaterThan);
       break;
     default:
-      if (byte >= 0x80) return putNonAscii(line, page);
+      if (byte >= 0x80) return takeNonAscii(line, page);
       if (highlighter) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
       }
-      if (byte == '"') {
-        page.put(kQuote);
-      } else {
-        page.copy(line.next(), line.next() + 1);
-      }
+      if (byte == '"') page.replace(at, at + 1, kQuote);
       break;
   }
   line.take(1);
@@ -139,10 +130,10 @@ Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
 
 // Writes the line from line.next() on, up to its end. The bytes between the ones the reader
 // stops at go to the page as they are.
-void convertLine(LineReader& line, PageLine& page, SyntaxHighlighter* highlighter) {
+[[gnu::always_inline]] inline void convertLine(LineReader& line, PageLine& page,
+                                               SyntaxHighlighter* highlighter) {
   for (;;) {
     const char* at = line.nextEvent(highlighter ? highlighter->events() : kNoColour);
-    page.copy(line.next(), at);
     line.takeTo(at);
     if (at != line.blockEnd()) [[likely]] {
       const auto byte = static_cast<unsigned char>(*at);
@@ -150,14 +141,15 @@ void convertLine(LineReader& line, PageLine& page, SyntaxHighlighter* highlighte
       // The commonest first: a word, which only a highlighter in code stops at.
       const Outcome outcome = SyntaxHighlighter::startsWord(byte)
                                   ? highlighter->word(line, page)
-                                  : putEvent(byte, line, page, highlighter);
+                                  : takeEvent(byte, line, page, highlighter);
       if (outcome == Outcome::handled) continue;
     } else if (line.ended()) {
       return;  // the text ends, and with it its last line
     }
     // The line goes on in the next block, which starts with what is not taken yet.
-    page.copyOut();
+    page.putPlainTo(line.next());
     line.readOn();
+    page.startPlain(line.next());
   }
 }
 
@@ -169,7 +161,8 @@ void putTitle(PageLine& page, std::string_view name) {
     const char32_t codePoint =
         size > 0 ? utf8::decode(reinterpret_cast<const unsigned char*>(name.data()), size) : 0;
     if (size > 0 && writtenAsReference(codePoint)) {
-      page.put(characterReference(codePoint));
+      const ShortMarkup reference = characterReference(codePoint);
+      page.putText(reference.text());
       name.remove_prefix(static_cast<std::size_t>(size));
     } else {
       const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 1;
@@ -229,11 +222,14 @@ void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
   while (line.startLine()) {
     const std::uint64_t lineNumber = stats.lineCount + ++lines;
     lineNumberPrefix.countUp();
-    if (settings.showLineNumbers && !line.lineIsEmpty()) page.put(lineNumberPrefix.text());
+    page.startPlain(line.next());
+    if (settings.showLineNumbers && !line.lineIsEmpty()) {
+      page.insert(line.next(), lineNumberPrefix.text());
+    }
     if (highlighter) highlighter->beginLine();
     convertLine(line, page, highlighter);
-    if (highlighter) highlighter->endLine(page);
-    page.end();
+    if (highlighter) highlighter->endLine(line, page);
+    page.endLine(line.next());
     const std::uint64_t width = line.endLine();
     if (width > static_cast<std::uint64_t>(kLongLineLimit)) {
       stats.longLines.push_back(

@@ -51,7 +51,7 @@ class LineReader {
 
   // Moves to the start of the next line: false once the text has no further line. A line feed
   // at the very end of the text starts none.
-  bool startLine() {
+  [[gnu::always_inline]] bool startLine() {
     if (next_ == end_) {
       if (ended_) return false;
       readOn();
@@ -72,7 +72,7 @@ class LineReader {
 
   // The first byte from next() on that the chunks' masks events mark; blockEnd() when the
   // block holds none.
-  const char* nextEvent(Events events) const {
+  [[gnu::always_inline]] const char* nextEvent(Events events) const {
     auto offset = static_cast<std::size_t>(next_ - begin_);
     const ChunkClasses* chunk = chunks_ + offset / kChunkBytes;
     std::uint64_t found = chunk->*events & (~std::uint64_t{0} << (offset % kChunkBytes));
@@ -85,7 +85,7 @@ class LineReader {
   }
 
   // The byte ahead bytes after next(); kEndOfLine past the line's end, kNotYet past the block's.
-  int peek(std::size_t ahead) const {
+  [[gnu::always_inline]] int peek(std::size_t ahead) const {
     if (ahead >= static_cast<std::size_t>(end_ - next_)) return ended_ ? kEndOfLine : kNotYet;
     const auto byte = static_cast<unsigned char>(next_[ahead]);
     return byte == '\n' ? kEndOfLine : byte;
@@ -93,7 +93,7 @@ class LineReader {
 
   // The end of the run of word bytes from next() on: the first byte that is none, or
   // blockEnd().
-  const char* wordEnd() const {
+  [[gnu::always_inline]] const char* wordEnd() const {
     auto offset = static_cast<std::size_t>(next_ - begin_);
     const ChunkClasses* chunk = chunks_ + offset / kChunkBytes;
     std::uint64_t others = ~chunk->wordBytes & (~std::uint64_t{0} << (offset % kChunkBytes));
@@ -121,7 +121,7 @@ class LineReader {
   }
 
   // Ends the line at next(), a line feed or the end of the text, and gives its width.
-  std::uint64_t endLine() {
+  [[gnu::always_inline]] std::uint64_t endLine() {
     const std::uint64_t width = column();
     if (next_ < end_) ++next_;  // the line feed
     return width;
@@ -132,7 +132,7 @@ class LineReader {
   void wordGoesOn() { wordGoesOn_ = true; }
 
   // The block ends before the line: reads the next, which starts with the bytes from next() on.
-  void readOn() {
+  [[gnu::always_inline]] void readOn() {
     const auto keep = static_cast<std::size_t>(end_ - next_);
     columnsBefore_ += static_cast<std::uint64_t>(next_ - lineBegin_);
     const TextBlocks::Block block = source_.nextBlock(keep);

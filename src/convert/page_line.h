@@ -1,8 +1,9 @@
-// The page line being written, straight into the room the page's sink hands out. Bytes of the
-// source that go to the page as they are not copied piece by piece: the runs that follow one
-// another in the source are copied as one, when something else must be written or the line
-// ends. The page line keeps its own copy of the room, handed back to the sink at its calls,
-// so that it never leaves the writer's function and the compiler may keep it in registers.
+// The page line being written, straight into the room the page's sink hands out. The source's
+// bytes go to the page as they are unless something replaces them: the writer and the
+// highlighter only say where markup replaces a token, or goes in between two bytes, and the
+// plain bytes before it are copied then, in one run. A token that stays as it is costs nothing
+// here. The page line keeps its own copy of the room, handed back to the sink at its calls, so
+// that it never leaves the writer's function and the compiler may keep it in registers.
 #pragma once
 
 #include <cstddef>
@@ -16,60 +17,73 @@ namespace javapage {
 
 class PageLine {
  public:
-  // Between the construction and the last end() or flush(), nothing else writes to the sink.
+  // Between the construction and the last endLine() or flush(), nothing else writes to the
+  // sink.
   explicit PageLine(LineSink& sink) : sink_(sink), next_(sink.next), end_(sink.end) {}
   PageLine(const PageLine&) = delete;
   PageLine& operator=(const PageLine&) = delete;
 
-  // Source bytes that go to the page unchanged. They must stay where they are, and readable
-  // for kMarkupPadding bytes after end, until copyOut().
-  void copy(const char* begin, const char* end) {
-    if (begin != copyEnd_) {
-      copyOut();
-      copyBegin_ = begin;
+  // The source's bytes from from on go to the page as they are, up to the next replacement or
+  // the end of the line. They must stay where they are, and be readable for kMarkupPadding
+  // bytes past what goes, until then.
+  void startPlain(const char* from) { plainFrom_ = from; }
+
+  // Markup takes the place of the source's bytes from begin to end (none: it goes in before
+  // begin). Markup is held with kMarkupPadding readable bytes after it.
+  [[gnu::always_inline]] void replace(const char* begin, const char* end, std::string_view markup) {
+    putPlainTo(begin);
+    putFixed(markup.data(), markup.size());
+    plainFrom_ = end;
+  }
+  [[gnu::always_inline]] void replace(const char* begin, const char* end,
+                                      const PaddedText& markup) {
+    replace(begin, end, markup.text());
+  }
+  // The first size bytes of a short piece of markup, with one move of 16 bytes.
+  [[gnu::always_inline]] void replace(const char* begin, const char* end, const ShortMarkup& markup,
+                                      std::size_t size) {
+    putPlainTo(begin);
+    if (size > static_cast<std::size_t>(end_ - next_)) {
+      putSlowly(markup.bytes.data(), size);
+    } else {
+      std::memcpy(next_, markup.bytes.data(), 16);
+      next_ += size;
     }
-    copyEnd_ = end;
+    plainFrom_ = end;
+  }
+  [[gnu::always_inline]] void replace(const char* begin, const char* end,
+                                      const ShortMarkup& markup) {
+    replace(begin, end, markup, markup.size);
+  }
+  template <class Markup>
+  [[gnu::always_inline]] void insert(const char* at, const Markup& markup) {
+    replace(at, at, markup);
   }
 
-  // Copies the source bytes waiting to go: before the source's block is left.
-  [[gnu::always_inline]] void copyOut() {
-    if (copyBegin_ != copyEnd_) {
-      putFixed(copyBegin_, static_cast<std::size_t>(copyEnd_ - copyBegin_));
-    }
-    copyBegin_ = copyEnd_ = nullptr;
+  // The plain bytes up to to go now: before the source's block is left.
+  [[gnu::always_inline]] void putPlainTo(const char* to) {
+    if (to != plainFrom_) putFixed(plainFrom_, static_cast<std::size_t>(to - plainFrom_));
+    plainFrom_ = to;
   }
 
-  void put(const ShortMarkup& markup) { put(markup.bytes.data(), markup.size); }
-  void put(const ShortMarkup& markup, std::size_t size) { put(markup.bytes.data(), size); }
-  void put(const PaddedText& markup) { putPadded(markup.text()); }
-  // Markup held with kMarkupPadding readable bytes after it.
-  void putPadded(std::string_view markup) { put(markup.data(), markup.size()); }
-
-  // Text without padding after it.
-  void putText(std::string_view text) {
-    copyOut();
-    putSlowly(text.data(), text.size());
-  }
-
-  // A line feed inside markup, without the flush that ends a page line.
-  void newLine() {
-    copyOut();
-    sink_.next = next_;
-    sink_.newLine();
-    takeRoom();
-  }
-
-  // Ends the line: the line end, and the line goes on at once.
-  void end() {
-    copyOut();
+  // Ends the line at at, where its line feed or the end of the text is: the plain bytes before
+  // it, the line end, and the flush that hands the line on at once.
+  void endLine(const char* at) {
+    putPlainTo(at);
     sink_.next = next_;
     sink_.endLine();
     takeRoom();
   }
 
-  // Hands on what has been written, without ending a line.
+  // For the page's frame: text without padding after it, a line feed inside markup, and a
+  // flush that ends no line.
+  void putText(std::string_view text) { putSlowly(text.data(), text.size()); }
+  void newLine() {
+    sink_.next = next_;
+    sink_.newLine();
+    takeRoom();
+  }
   void flush() {
-    copyOut();
     sink_.next = next_;
     sink_.flush();
     takeRoom();
@@ -79,11 +93,6 @@ class PageLine {
   void takeRoom() {
     next_ = sink_.next;
     end_ = sink_.end;
-  }
-
-  [[gnu::always_inline]] void put(const char* bytes, std::size_t size) {
-    copyOut();
-    putFixed(bytes, size);
   }
 
   // Most pieces are a few bytes long: up to 64 of them are copied with moves of 16 bytes, which
@@ -121,8 +130,7 @@ class PageLine {
   LineSink& sink_;
   char* next_;  // the room, as the sink handed it out
   char* end_;
-  const char* copyBegin_ = nullptr;  // the source bytes waiting to be copied
-  const char* copyEnd_ = nullptr;
+  const char* plainFrom_ = nullptr;  // the first source byte not yet on the page
 };
 
 }  // namespace javapage

@@ -37,7 +37,7 @@ class SyntaxHighlighter {
   Events events() const { return events_; }
 
   // Starts a line: a string or line comment never continues from the line before.
-  void beginLine() {
+  [[gnu::always_inline]] void beginLine() {
     inString_ = false;
     inComment_ = inBlockComment_;
     events_ = inBlockComment_ ? &ChunkClasses::inBlockComment : &ChunkClasses::inCode;
@@ -45,13 +45,13 @@ class SyntaxHighlighter {
 
   // Writes the byte at line.next() and what it takes of the bytes after it to complete a mark
   // or a word.
-  Outcome handleByte(unsigned char byte, LineReader& line, PageLine& page) {
+  [[gnu::always_inline]] Outcome handleByte(unsigned char byte, LineReader& line, PageLine& page) {
     switch (byte) {
       case '"':
         doubleQuote(line, page);
         return Outcome::handled;
       case '\\':
-        return backslash(line, page);
+        return backslash(line);
       case '/':
         return slash(line, page);
       case '*':
@@ -62,8 +62,8 @@ class SyntaxHighlighter {
   }
 
   // Closes a string or line comment still open at the line's end.
-  void endLine(PageLine& page) {
-    if (inString_ || (inComment_ && !inBlockComment_)) page.put(kFontEnd);
+  [[gnu::always_inline]] void endLine(LineReader& line, PageLine& page) {
+    if (inString_ || (inComment_ && !inBlockComment_)) page.insert(line.next(), kFontEnd);
   }
 
   bool inCode() const { return !inString_ && !inComment_; }
@@ -74,42 +74,41 @@ class SyntaxHighlighter {
     return (folded >= 'a' && folded <= 'z') || byte == '_';
   }
 
-  // The word that starts at line.next(), a letter or underscore. It nearly always lies whole in
-  // the block. One that reaches the block's end is read whole from the next block while it may
-  // still be a key; a longer one cannot be, and goes out as it comes.
-  Outcome word(LineReader& line, PageLine& page) {
+  // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
+  // only. It nearly always lies whole in the block. One that reaches the block's end is read
+  // whole from the next block while it may still be a key; a longer one cannot be, and goes
+  // out as it comes.
+  [[gnu::always_inline]] Outcome word(LineReader& line, PageLine& page) {
     const char* begin = line.next();
     const char* end = line.wordEnd();
     const auto size = static_cast<std::size_t>(end - begin);
     if (end == line.blockEnd() && !line.ended()) {
       if (size <= keywords_.longestKey()) return Outcome::needMore;
       line.wordGoesOn();
-    } else if (const KeywordMarkup* keyword = inCode() ? keywords_.find({begin, size}) : nullptr) {
-      page.putPadded(keyword->markup);
-      line.takeTo(end);
-      return Outcome::handled;
+    } else if (const KeywordMarkup* keyword = keywords_.find({begin, size})) {
+      page.replace(begin, end, keyword->markup);
     }
-    page.copy(begin, end);
     line.takeTo(end);
     return Outcome::handled;
   }
 
  private:
   // The events of the state the highlighter is in now.
-  void stateChanged() {
+  [[gnu::always_inline]] void stateChanged() {
     events_ = inString_ || (inComment_ && !inBlockComment_) ? &ChunkClasses::inText
               : inComment_                                  ? &ChunkClasses::inBlockComment
                                                             : &ChunkClasses::inCode;
   }
 
-  void doubleQuote(LineReader& line, PageLine& page) {
+  [[gnu::always_inline]] void doubleQuote(LineReader& line, PageLine& page) {
+    const char* at = line.next();
     if (inString_) {
-      page.put(kStringEnd);
+      page.replace(at, at + 1, kStringEnd);
       inString_ = false;
     } else if (inComment_) {
-      page.put(kQuote);
+      page.replace(at, at + 1, kQuote);
     } else {
-      page.put(stringStart_);
+      page.replace(at, at + 1, stringStart_);
       inString_ = true;
     }
     stateChanged();
@@ -117,42 +116,44 @@ class SyntaxHighlighter {
   }
 
   // An escaped double quote or backslash goes out as it is, with the backslash, in every state.
-  static Outcome backslash(LineReader& line, PageLine& page) {
+  [[gnu::always_inline]] static Outcome backslash(LineReader& line) {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
-    const std::size_t size = next == '"' || next == '\\' ? 2 : 1;
-    page.copy(line.next(), line.next() + size);
-    line.take(size);
+    line.take(next == '"' || next == '\\' ? 2 : 1);
     return Outcome::handled;
   }
 
   // "//" and "/*" open a comment in code; elsewhere both bytes are text all the same.
-  Outcome slash(LineReader& line, PageLine& page) {
+  [[gnu::always_inline]] Outcome slash(LineReader& line, PageLine& page) {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
-    const std::size_t size = next == '/' || next == '*' ? 2 : 1;
-    if (size == 2 && inCode()) {
-      page.put(commentStart_);
+    if (next != '/' && next != '*') {
+      line.take(1);
+      return Outcome::handled;
+    }
+    if (inCode()) {
+      page.insert(line.next(), commentStart_);
       inComment_ = true;
       inBlockComment_ = next == '*';
       stateChanged();
     }
-    page.copy(line.next(), line.next() + size);
-    line.take(size);
+    line.take(2);
     return Outcome::handled;
   }
 
   // "*/" ends a block comment; elsewhere both bytes are text all the same.
-  Outcome star(LineReader& line, PageLine& page) {
+  [[gnu::always_inline]] Outcome star(LineReader& line, PageLine& page) {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
-    const std::size_t size = next == '/' ? 2 : 1;
-    page.copy(line.next(), line.next() + size);
-    line.take(size);
-    if (size == 2 && inBlockComment_) {
+    if (next != '/') {
+      line.take(1);
+      return Outcome::handled;
+    }
+    line.take(2);
+    if (inBlockComment_) {
       // Pages have always shown one blank after an ended block comment, so it stays; no
       // element opens after it, so that the page's elements never nest deeper than two.
-      page.put(kBlockCommentEnd);
+      page.insert(line.next(), kBlockCommentEnd);
       inComment_ = false;
       inBlockComment_ = false;
       stateChanged();
