@@ -1,6 +1,5 @@
 #include "convert/document_writer.h"
 
-#include <optional>
 #include <string_view>
 
 #include "convert/line_reader.h"
@@ -27,18 +26,31 @@ using Outcome = SyntaxHighlighter::Outcome;
 class LineNumberPrefix {
  public:
   explicit LineNumberPrefix(const std::string& textColor)
-      : start_(fontStart(textColor)), digitsEnd_(start_.size() + kLineNumberWidth) {
-    setText(start_ + std::string(kLineNumberWidth, ' ') + ": </font>");
+      : fieldStart_(fontStart(textColor).size()), digitsEnd_(fieldStart_ + kLineNumberWidth) {
+    setText(fontStart(textColor) + std::string(kLineNumberWidth, ' ') + ": </font>");
   }
 
-  // From 0, which shows as blanks only, to the next number.
-  void countUp() {
+  // From 0, which shows as blanks only, to the next number. Nine lines in ten only the last
+  // digit moves.
+  [[gnu::always_inline]] void countUp() {
+    char& last = text_.data()[digitsEnd_ - 1];
+    if (last >= '0' && last < '9') {
+      ++last;
+    } else {
+      carry();
+    }
+  }
+
+  const PaddedText& text() const { return text_; }
+
+ private:
+  void carry() {
     char* text = text_.data();
     std::size_t at = digitsEnd_;
-    while (at > start_.size() && text[at - 1] == '9') text[--at] = '0';
-    if (at == start_.size()) {  // the nines filled the field: it grows by one place
+    while (at > fieldStart_ && text[at - 1] == '9') text[--at] = '0';
+    if (at == fieldStart_) {  // the nines filled the field: it grows by one place
       std::string grown(text_.text());
-      grown.insert(start_.size(), 1, '1');
+      grown.insert(fieldStart_, 1, '1');
       setText(grown);
       ++digitsEnd_;
     } else if (text[at - 1] == ' ') {
@@ -48,12 +60,9 @@ class LineNumberPrefix {
     }
   }
 
-  const PaddedText& text() const { return text_; }
-
- private:
   void setText(std::string_view text) { text_ = PaddedText(text); }
 
-  std::string start_;
+  std::size_t fieldStart_;  // where the digits' field starts, after the font tag
   std::size_t digitsEnd_;
   PaddedText text_;
 };
@@ -96,6 +105,7 @@ class LineNumberPrefix {
 
 // The byte at line.next(), one the line reader stopped at: an escape, or one the highlighter
 // asked for.
+template <bool kColour>
 [[gnu::always_inline]] inline Outcome takeEvent(unsigned char byte, LineReader& line,
                                                 PageLine& page, SyntaxHighlighter* highlighter) {
   const char* at = line.next();
@@ -117,7 +127,7 @@ class LineNumberPrefix {
       break;
     default:
       if (byte >= 0x80) return takeNonAscii(line, page);
-      if (highlighter) {
+      if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
       }
@@ -130,18 +140,24 @@ class LineNumberPrefix {
 
 // Writes the line from line.next() on, up to its end. The bytes between the ones the reader
 // stops at go to the page as they are.
+template <bool kColour>
 [[gnu::always_inline]] inline void convertLine(LineReader& line, PageLine& page,
                                                SyntaxHighlighter* highlighter) {
   for (;;) {
-    const char* at = line.nextEvent(highlighter ? highlighter->events() : kNoColour);
+    const char* at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
     line.takeTo(at);
     if (at != line.blockEnd()) [[likely]] {
       const auto byte = static_cast<unsigned char>(*at);
       if (byte == '\n') return;
       // The commonest first: a word, which only a highlighter in code stops at.
-      const Outcome outcome = SyntaxHighlighter::startsWord(byte)
-                                  ? highlighter->word(line, page)
-                                  : takeEvent(byte, line, page, highlighter);
+      Outcome outcome;
+      if constexpr (kColour) {
+        outcome = SyntaxHighlighter::startsWord(byte)
+                      ? highlighter->word(line, page)
+                      : takeEvent<kColour>(byte, line, page, highlighter);
+      } else {
+        outcome = takeEvent<kColour>(byte, line, page, highlighter);
+      }
       if (outcome == Outcome::handled) continue;
     } else if (line.ended()) {
       return;  // the text ends, and with it its last line
@@ -151,6 +167,36 @@ class LineNumberPrefix {
     line.readOn();
     page.startPlain(line.next());
   }
+}
+
+// Every line of the source; with a highlighter when kColour is set.
+template <bool kColour>
+[[gnu::always_inline]] inline void writeLines(LineReader& line, PageLine& page,
+                                              SyntaxHighlighter* highlighter,
+                                              const HighlightSettings& settings,
+                                              ConversionStats& stats) {
+  LineNumberPrefix lineNumberPrefix(settings.textColor);
+  const bool showLineNumbers = settings.showLineNumbers;
+  std::uint64_t lines = 0;
+  std::uint64_t characters = 0;
+  while (line.startLine()) {
+    ++lines;
+    lineNumberPrefix.countUp();
+    page.startPlain(line.next());
+    if (showLineNumbers && !line.lineIsEmpty()) page.insert(line.next(), lineNumberPrefix.text());
+    if constexpr (kColour) highlighter->beginLine();
+    convertLine<kColour>(line, page, highlighter);
+    if constexpr (kColour) highlighter->endLine(line, page);
+    page.endLine(line.next());
+    const std::uint64_t width = line.endLine();
+    if (width > static_cast<std::uint64_t>(kLongLineLimit)) [[unlikely]] {
+      stats.longLines.push_back(
+          {static_cast<std::int64_t>(stats.lineCount + lines), static_cast<std::int64_t>(width)});
+    }
+    characters += width;
+  }
+  stats.lineCount += lines;
+  stats.characterCount += characters;
 }
 
 // The page's name, as the title shows it: a well-formed UTF-8 character becomes a character
@@ -211,34 +257,14 @@ void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
   // registers, whatever the stores of the page's bytes might otherwise alias.
   PageLine page(sink);
   putHead(page, pageName, settings);
-  LineNumberPrefix lineNumberPrefix(settings.textColor);
-  std::optional<SyntaxHighlighter> colours;
-  if (keywords) colours.emplace(*keywords, settings);
-  SyntaxHighlighter* highlighter = colours ? &*colours : nullptr;
   BlockClasses classes;
   LineReader line(source, classes, classify);
-  std::uint64_t lines = 0;
-  std::uint64_t characters = 0;
-  while (line.startLine()) {
-    const std::uint64_t lineNumber = stats.lineCount + ++lines;
-    lineNumberPrefix.countUp();
-    page.startPlain(line.next());
-    if (settings.showLineNumbers && !line.lineIsEmpty()) {
-      page.insert(line.next(), lineNumberPrefix.text());
-    }
-    if (highlighter) highlighter->beginLine();
-    convertLine(line, page, highlighter);
-    if (highlighter) highlighter->endLine(line, page);
-    page.endLine(line.next());
-    const std::uint64_t width = line.endLine();
-    if (width > static_cast<std::uint64_t>(kLongLineLimit)) {
-      stats.longLines.push_back(
-          {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(width)});
-    }
-    characters += width;
+  if (keywords) {
+    SyntaxHighlighter highlighter(*keywords, settings);
+    writeLines<true>(line, page, &highlighter, settings, stats);
+  } else {
+    writeLines<false>(line, page, nullptr, settings, stats);
   }
-  stats.lineCount += lines;
-  stats.characterCount += characters;
   putTail(page);
 }
 
