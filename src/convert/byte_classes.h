@@ -14,7 +14,9 @@ namespace javapage {
 // start, from the byte after: a backslash only before a double quote or a backslash, a slash
 // before a slash or a star, a star before a slash. Alone, each is text. Which of two
 // overlapping marks counts is for the reader to tell, from the left.
-struct ChunkClasses {
+// 64 bytes, as many as the chunk has source bytes: a chunk's place among the masks is its
+// bytes' place in the block.
+struct alignas(64) ChunkClasses {
   std::uint64_t escapes;  // line feed, and what the page never shows as it is: tab & < > " and
                           // the bytes from 0x80 up
   std::uint64_t inText;   // escapes, and a backslash before a double quote or a backslash

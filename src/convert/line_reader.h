@@ -80,8 +80,7 @@ class LineReader {
       if (++chunk >= chunksEnd_) return end_;
       found = chunk->*events;
     }
-    return begin_ + static_cast<std::size_t>(chunk - chunks_) * kChunkBytes +
-           static_cast<std::size_t>(std::countr_zero(found));
+    return begin_ + offsetOf(chunk) + static_cast<std::size_t>(std::countr_zero(found));
   }
 
   // The byte ahead bytes after next(); kEndOfLine past the line's end, kNotYet past the block's.
@@ -101,8 +100,8 @@ class LineReader {
       if (++chunk >= chunksEnd_) return end_;
       others = ~chunk->wordBytes;
     }
-    const char* stop = begin_ + static_cast<std::size_t>(chunk - chunks_) * kChunkBytes +
-                       static_cast<std::size_t>(std::countr_zero(others));
+    const char* stop =
+        begin_ + offsetOf(chunk) + static_cast<std::size_t>(std::countr_zero(others));
     return stop < end_ ? stop : end_;
   }
 
@@ -145,7 +144,14 @@ class LineReader {
   }
 
  private:
+  static_assert(sizeof(ChunkClasses) == kChunkBytes);
   static constexpr ChunkClasses kNoChunk{};
+
+  // The offset in the block of the chunk's first byte.
+  std::size_t offsetOf(const ChunkClasses* chunk) const {
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(chunk) -
+                                    reinterpret_cast<const char*>(chunks_));
+  }
 
   TextBlocks& source_;
   BlockClasses& classes_;
