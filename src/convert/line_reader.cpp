@@ -2,8 +2,8 @@
 
 namespace javapage {
 
-BlockClasses::Chunks BlockClasses::classify(const TextBlocks::Block& block,
-                                            ClassifyBlock classifier, bool& wordGoesOn) {
+BlockClasses::Chunks BlockClasses::classify(TextBlocks::Block block, ClassifyBlock classifier,
+                                            bool wordGoesOn) {
   const auto size = static_cast<std::size_t>(block.end - block.begin);
   const std::size_t count = (size + kChunkBytes - 1) / kChunkBytes;
   if (chunks_.size() < count + 1) chunks_.resize(count + 1);
@@ -33,7 +33,7 @@ BlockClasses::Chunks BlockClasses::classify(const TextBlocks::Block& block,
     chunks[chunk].inCode &= ~std::uint64_t{0} << run;  // run < 64: the chunk of zeros stops it
     wordGoesOn = !block.ended && chunk * kChunkBytes + run >= size;
   }
-  return {chunks, chunks + count};
+  return {chunks, chunks + count, wordGoesOn};
 }
 
 }  // namespace javapage

@@ -25,14 +25,15 @@ class BlockClasses {
     const ChunkClasses* begin;
     const ChunkClasses* end;  // one chunk of zeros, so that a reader at the block's end finds
                               // nothing
+    bool wordGoesOn;
   };
 
   // Classifies the block with classifier. When the text goes on after it, a mark that its last
   // byte may start with the next block's first is marked all the same, so that a reader stops
   // there and waits for the next block. When wordGoesOn is set, the word bytes the block starts
-  // with go on with a word of the block before and start no word; it stays set when they fill
-  // the block.
-  Chunks classify(const TextBlocks::Block& block, ClassifyBlock classifier, bool& wordGoesOn);
+  // with go on with a word of the block before and start no word; it is set again when they fill
+  // the block. Everything goes by value, so that the reader's address never leaves it.
+  Chunks classify(TextBlocks::Block block, ClassifyBlock classifier, bool wordGoesOn);
 
  private:
   std::vector<ChunkClasses> chunks_{1};  // grown, never shrunk: a resize clears only what it adds
@@ -141,6 +142,7 @@ class LineReader {
     const BlockClasses::Chunks chunks = classes_.classify(block, classify_, wordGoesOn_);
     chunks_ = chunks.begin;
     chunksEnd_ = chunks.end;
+    wordGoesOn_ = chunks.wordGoesOn;
   }
 
  private:

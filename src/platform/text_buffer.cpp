@@ -119,7 +119,9 @@ TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : capacity_(std::max<std::size_t>(bufferSize, 1) + 1), buffer_(capacity_ + kSpare) {
+    : capacity_(std::max<std::size_t>(bufferSize, 1) + 1),
+      buffer_(capacity_ + kSpare),
+      limit_(buffer_.data() + capacity_) {
   next = buffer_.data();
   end = limit() - 1;
 }

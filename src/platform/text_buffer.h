@@ -76,13 +76,17 @@ class TextWriteBuf final : public LineSink, public std::streambuf {
   void writeFullRoom() override;
   // CR LF goes in only while two bytes are free; a fuller buffer is written first.
   void newLine() override {
-    if (limit() - next < 2) writeOut();
-    *next++ = '\r';
-    *next++ = '\n';
+    if (limit_ - next < 2) writeOut();
+    next[0] = '\r';
+    next[1] = '\n';
+    next += 2;
     if (end < next) end = next;
   }
   void endLine() override {
-    newLine();
+    if (limit_ - next < 2) writeOut();
+    next[0] = '\r';
+    next[1] = '\n';
+    next += 2;
     writeOut();
   }
   void flush() override;
@@ -94,12 +98,13 @@ class TextWriteBuf final : public LineSink, public std::streambuf {
 
  private:
   bool writeOut();
-  char* limit() const { return buffer_.data() + capacity_; }
+  char* limit() const { return limit_; }
 
   int fd_ = -1;
   bool failed_ = false;
   std::size_t capacity_;  // one byte over the size asked for: a line feed's CR LF always fits
   RawBytes buffer_;       // the capacity, then LineSink::kSpare bytes that are never written out
+  char* limit_;           // the end of the capacity
 };
 
 }  // namespace javapage
