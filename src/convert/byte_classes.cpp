@@ -71,7 +71,7 @@ ChunkClasses chunkOf(std::uint64_t escapes, std::uint64_t backslashes, std::uint
   letters &= valid;
   const std::uint64_t inText = (escapes | backslashes) & valid;
   const std::uint64_t inBlockComment = inText | (marks & valid);
-  const ChunkClasses chunk{escapes & valid, inText, inBlockComment,
+  const ChunkClasses chunk{inText, inBlockComment,
                            inBlockComment | wordStartsOf(letters, previousLetter),
                            wordBytes & valid};
   previousLetter = (letters >> (kChunkBytes - 1)) & 1u;

@@ -8,18 +8,18 @@
 
 namespace javapage {
 
-// The bytes a reader must stop at, for each state of the highlighter: every state stops at the
-// escapes; a string or line comment also at a backslash that escapes; a block comment also at a
-// comment mark; code also at a word's first letter. The two-byte marks are found where they
-// start, from the byte after: a backslash only before a double quote or a backslash, a slash
-// before a slash or a star, a star before a slash. Alone, each is text. Which of two
-// overlapping marks counts is for the reader to tell, from the left.
-// 64 bytes, as many as the chunk has source bytes: a chunk's place among the masks is its
-// bytes' place in the block.
-struct alignas(64) ChunkClasses {
-  std::uint64_t escapes;  // line feed, and what the page never shows as it is: tab & < > " and
-                          // the bytes from 0x80 up
-  std::uint64_t inText;   // escapes, and a backslash before a double quote or a backslash
+// The bytes a reader must stop at, for each state of the highlighter: in a string or line
+// comment the line feed, what the page never shows as it is (tab & < > " and the bytes from
+// 0x80 up) and a backslash that escapes; in a block comment also a comment mark; in code also a
+// word's first letter. A reader without a highlighter stops where a string does, at a few
+// backslashes more. The two-byte marks are found where they start, from the byte after: a
+// backslash only before a double quote or a backslash, a slash before a slash or a star, a star
+// before a slash. Alone, each is text. Which of two overlapping marks counts is for the reader
+// to tell, from the left.
+//
+// 32 bytes: a chunk's place among the masks is half its bytes' place in the block.
+struct alignas(32) ChunkClasses {
+  std::uint64_t inText;
   std::uint64_t inBlockComment;  // inText, and "//", "/*" and "*/" by their first byte
   std::uint64_t inCode;          // inBlockComment, and a letter or underscore that no letter or
                                  // underscore precedes

@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint64_t kTabStop = 4;
 constexpr std::size_t kLineNumberWidth = 4;
 
-// Without a highlighter only line feeds and escapes need looking at.
-constexpr Events kNoColour = &ChunkClasses::escapes;
+// Without a highlighter, where a string would stop: a backslash then goes out as it is.
+constexpr Events kNoColour = &ChunkClasses::inText;
 
 using Outcome = SyntaxHighlighter::Outcome;
 
@@ -27,11 +27,10 @@ class LineNumberPrefix {
  public:
   explicit LineNumberPrefix(const std::string& textColor)
       : fieldStart_(fontStart(textColor).size()), digitsEnd_(fieldStart_ + kLineNumberWidth) {
-    setText(fontStart(textColor) + std::string(kLineNumberWidth, ' ') + ": </font>");
+    setText(fontStart(textColor) + std::string(kLineNumberWidth - 1, ' ') + "1: </font>");
   }
 
-  // From 0, which shows as blanks only, to the next number. Nine lines in ten only the last
-  // digit moves.
+  // From 1 to the next number. Nine lines in ten only the last digit moves.
   [[gnu::always_inline]] void countUp() {
     char& last = text_.data()[digitsEnd_ - 1];
     if (last >= '0' && last < '9') {
@@ -181,9 +180,11 @@ template <bool kColour>
   std::uint64_t characters = 0;
   while (line.startLine()) {
     ++lines;
-    lineNumberPrefix.countUp();
     page.startPlain(line.next());
     if (showLineNumbers && !line.lineIsEmpty()) page.insert(line.next(), lineNumberPrefix.text());
+    // Counted up once the prefix is written, for the next line: a prefix read in 16-byte moves
+    // right after one of its bytes was stored would wait for the store.
+    lineNumberPrefix.countUp();
     if constexpr (kColour) highlighter->beginLine();
     convertLine<kColour>(line, page, highlighter);
     if constexpr (kColour) highlighter->endLine(line, page);

@@ -146,13 +146,13 @@ class LineReader {
   }
 
  private:
-  static_assert(sizeof(ChunkClasses) == kChunkBytes);
+  static_assert(2 * sizeof(ChunkClasses) == kChunkBytes);
   static constexpr ChunkClasses kNoChunk{};
 
   // The offset in the block of the chunk's first byte.
   std::size_t offsetOf(const ChunkClasses* chunk) const {
-    return static_cast<std::size_t>(reinterpret_cast<const char*>(chunk) -
-                                    reinterpret_cast<const char*>(chunks_));
+    return 2 * static_cast<std::size_t>(reinterpret_cast<const char*>(chunk) -
+                                        reinterpret_cast<const char*>(chunks_));
   }
 
   TextBlocks& source_;

@@ -61,9 +61,10 @@ class SyntaxHighlighter {
     }
   }
 
-  // Closes a string or line comment still open at the line's end.
+  // Closes a string or line comment still open at the line's end: the states whose events are
+  // those of text.
   [[gnu::always_inline]] void endLine(LineReader& line, PageLine& page) {
-    if (inString_ || (inComment_ && !inBlockComment_)) page.insert(line.next(), kFontEnd);
+    if (events_ == &ChunkClasses::inText) page.insert(line.next(), kFontEnd);
   }
 
   bool inCode() const { return !inString_ && !inComment_; }
