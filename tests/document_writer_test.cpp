@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "page_fixture.h"
 
@@ -20,7 +23,7 @@ TEST(DocumentWriter, EmptySourceGivesTheBareFrame) {
             "<body bgcolor = \"#eeeeee\" text = \"navy\">\n<pre>\n</pre>\n</body>\n</html>");
   EXPECT_EQ(result.stats.lineCount, 0u);
   EXPECT_EQ(result.stats.characterCount, 0u);
-  EXPECT_TRUE(result.stats.longLines.empty());
+  EXPECT_TRUE(result.stats.longLines->empty());
 }
 
 TEST(DocumentWriter, EveryLineIsOnePageLine) {
@@ -186,11 +189,12 @@ TEST(DocumentWriter, LinesWiderThan74ColumnsAreListed) {
   std::string source = std::string(74, 'a') + "\n" + std::string(75, 'a') + "\n" +
                        std::string(72, 'a') + "\t\n\t" + std::string(70, 'a') + "\n";
   auto result = convert(source);
-  ASSERT_EQ(result.stats.longLines.size(), 2u);
-  EXPECT_EQ(result.stats.longLines[0].lineNumber, 2);
-  EXPECT_EQ(result.stats.longLines[0].length, 75);
-  EXPECT_EQ(result.stats.longLines[1].lineNumber, 3);
-  EXPECT_EQ(result.stats.longLines[1].length, 76);
+  const std::vector<LongLine> longLines = testing_support::entriesOf(*result.stats.longLines);
+  ASSERT_EQ(longLines.size(), 2u);
+  EXPECT_EQ(longLines[0].lineNumber, 2);
+  EXPECT_EQ(longLines[0].length, 75);
+  EXPECT_EQ(longLines[1].lineNumber, 3);
+  EXPECT_EQ(longLines[1].length, 76);
   EXPECT_EQ(result.stats.characterCount, 74u + 75 + 76 + 74);
 }
 
@@ -204,8 +208,9 @@ TEST(DocumentWriter, StatisticsAccumulateAcrossConversions) {
   }
   EXPECT_EQ(stats.lineCount, 2u);
   EXPECT_EQ(stats.characterCount, 160u);
-  ASSERT_EQ(stats.longLines.size(), 2u);
-  EXPECT_EQ(stats.longLines[1].lineNumber, 2) << "numbers go on from the earlier run";
+  const std::vector<LongLine> longLines = testing_support::entriesOf(*stats.longLines);
+  ASSERT_EQ(longLines.size(), 2u);
+  EXPECT_EQ(longLines[1].lineNumber, 2) << "numbers go on from the earlier run";
 }
 
 TEST(DocumentWriter, LineNumbersRightAlignedInFourColumns) {

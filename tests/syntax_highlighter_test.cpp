@@ -52,7 +52,7 @@ TEST_P(Highlighting, Page) {
   auto plain = convert(c.source, colours());
   EXPECT_EQ(coloured.stats.lineCount, plain.stats.lineCount);
   EXPECT_EQ(coloured.stats.characterCount, plain.stats.characterCount);
-  EXPECT_EQ(coloured.stats.longLines.size(), plain.stats.longLines.size());
+  EXPECT_EQ(coloured.stats.longLines->size(), plain.stats.longLines->size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "platform/os.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
+#include "report/spilling_long_lines.h"
 #include "report/summary.h"
 #include "support/conversion.h"
 #include "support/crlf.h"
@@ -96,6 +98,7 @@ long writeUntilFull(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size));
 }
 
+using testing_support::entriesOf;
 using testing_support::TemporaryDirectory;
 
 struct PartWayCase {
@@ -277,16 +280,10 @@ TEST(WriteAll, FailsRatherThanWaitsWhenTheReaderGoes) {
   reader.join();
 }
 
-std::vector<LongLine> entriesOf(const LongLineList& list) {
-  std::vector<LongLine> entries;
-  list.forEach([&](const LongLine& line) { entries.push_back(line); });
-  return entries;
-}
-
 // Where the temporary file stands: there, not to be made, or full after its first bytes.
 enum class Spill { kFile, kNoFile, kFullAfterOneSpill };
 
-TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
+TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
   struct Case {
     const char* name;
     std::size_t bound;
@@ -313,11 +310,11 @@ TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
       writableUpTo = static_cast<off_t>(c.bound * sizeof(LongLine));
       faults.calls().write = writeUntilFull;
     }
-    LongLineList list(c.bound);
+    SpillingLongLines list(c.bound);
     std::vector<LongLine> expected;
     for (int i = 0; i < c.count; ++i) {
       LongLine line{3 * i + 1, 75 + i};
-      list.push_back(line);
+      list.append(line);
       expected.push_back(line);
       if (c.spill == Spill::kFile) {
         ASSERT_LE(list.inMemory(), c.bound) << c.name;
@@ -330,7 +327,6 @@ TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
       ASSERT_EQ(entries[i].lineNumber, expected[i].lineNumber) << c.name << ", entry " << i;
       ASSERT_EQ(entries[i].length, expected[i].length) << c.name << ", entry " << i;
-      ASSERT_EQ(list[i].lineNumber, expected[i].lineNumber) << c.name << ", entry " << i;
     }
     EXPECT_EQ(entriesOf(list).size(), expected.size()) << c.name << ", read back twice";
     if (c.spill == Spill::kNoFile) {
@@ -355,8 +351,10 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
     }
   }
   std::string summaries[2];
-  for (std::size_t bound : {std::size_t{2}, LongLineList::kMemoryBound}) {
-    ConversionStats stats{.longLines = LongLineList(bound)};
+  for (std::size_t bound : {std::size_t{2}, SpillingLongLines::kMemoryBound}) {
+    auto list = std::make_unique<SpillingLongLines>(bound);
+    const SpillingLongLines& spilling = *list;
+    ConversionStats stats{.longLines = std::move(list)};
     testing_support::MemoryBlocks in(source);
     testing_support::MemorySink page;
     writePage(in, page, "P.html", {}, stats, nullptr);
@@ -364,7 +362,7 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
     printSummary("P.java", out, stats);
     summaries[bound == 2 ? 0 : 1] = out.str();
     if (bound == 2) {
-      EXPECT_LE(stats.longLines.inMemory(), 2u);
+      EXPECT_LE(spilling.inMemory(), 2u);
     }
   }
   EXPECT_EQ(summaries[0], summaries[1]);

@@ -236,7 +236,7 @@ void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
     page.end();
     const std::uint64_t width = line.endLine();
     if (width > static_cast<std::uint64_t>(kLongLineLimit)) {
-      stats.longLines.push_back(
+      stats.longLines->append(
           {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(width)});
     }
     characters += width;
