@@ -13,8 +13,7 @@ HighlightSettings highlightSettings;
 
 // The program's long lines go to the list that keeps most of them in a temporary file, so that
 // the summary of a source with millions of them still fits in a little memory.
-ConversionStats conversionStats{.lineCount = 0,
-                                .characterCount = 0,
-                                .longLines = std::make_unique<SpillingLongLines>()};
+ConversionStats conversionStats{
+    .lineCount = 0, .characterCount = 0, .longLines = std::make_unique<SpillingLongLines>()};
 
 }  // namespace javapage
