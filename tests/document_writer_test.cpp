@@ -218,22 +218,35 @@ TEST(DocumentWriter, LineNumbersRightAlignedInFourColumns) {
   settings.showLineNumbers = true;
   settings.textColor = "gray";
   std::string source;
-  for (int n = 1; n <= 10000; ++n) source += (n == 3 || n == 999) ? "\n" : "x\n";
+  for (int n = 1; n <= 100001; ++n) source += (n == 3 || n == 999) ? "\n" : "x\n";
   auto result = convert(source, settings);
 
   std::istringstream lines(result.body);
   std::vector<std::string> shown;
   for (std::string line; std::getline(lines, line);) shown.push_back(line);
-  ASSERT_EQ(shown.size(), 10000u);
+  ASSERT_EQ(shown.size(), 100001u);
+  struct Row {
+    std::size_t number;
+    const char* prefix;  // nullptr: the line is empty and shows no number
+  };
+  // Every carry into a new place, and the field's growth past four and five places, each with
+  // the line after it. These catch a count that takes the field's width as fixed once it has
+  // grown: the field is full only when the carry passes its first digit (20000, not 110000),
+  // the carry may run to that digit (100000), and the next count starts at the field's new end
+  // (10001, 100001).
+  const Row rows[] = {
+      {1, "   1: "},        {3, nullptr},         {4, "   4: "},      {9, "   9: "},
+      {10, "  10: "},       {99, "  99: "},       {100, " 100: "},    {998, " 998: "},
+      {999, nullptr},       {1000, "1000: "},     {9999, "9999: "},   {10000, "10000: "},
+      {10001, "10001: "},   {19999, "19999: "},   {20000, "20000: "}, {99999, "99999: "},
+      {100000, "100000: "}, {100001, "100001: "},
+  };
   const std::string font = "<font color=\"gray\">";
-  EXPECT_EQ(shown[0], font + "   1: </font>x");
-  EXPECT_EQ(shown[2], "") << "an empty line gets no number";
-  EXPECT_EQ(shown[3], font + "   4: </font>x") << "but uses one up";
-  EXPECT_EQ(shown[9], font + "  10: </font>x");
-  EXPECT_EQ(shown[998], "");
-  EXPECT_EQ(shown[999], font + "1000: </font>x");
-  EXPECT_EQ(shown[9999], font + "10000: </font>x");
-  EXPECT_EQ(result.stats.characterCount, 9998u) << "prefixes take no columns";
+  for (const Row& row : rows) {
+    EXPECT_EQ(shown[row.number - 1], row.prefix ? font + row.prefix + "</font>x" : "")
+        << "line " << row.number << (row.prefix ? "" : ": an empty line shows no number");
+  }
+  EXPECT_EQ(result.stats.characterCount, 99999u) << "prefixes take no columns";
 }
 
 }  // namespace
