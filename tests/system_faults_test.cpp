@@ -98,6 +98,30 @@ long writeUntilFull(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size));
 }
 
+// Closes the descriptor, but reports an error for a file open for writing only, as a network
+// file system does for a write that fails only when the file is closed.
+int closeFailingForWrittenFiles(int fd) {
+  const bool writing = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY;
+  const int closed = ::close(fd);
+  if (closed != 0 || !writing) return closed;
+  errno = EIO;
+  return -1;
+}
+
+// The identities the same-file check is given in place of the system's.
+os::FileIdentity identityOfOpen;
+os::FileIdentity identityOfNamed;
+
+bool identifyOpenAsSet(int, os::FileIdentity& identity) {
+  identity = identityOfOpen;
+  return true;
+}
+
+bool identifyNamedAsSet(const std::string&, os::FileIdentity& identity) {
+  identity = identityOfNamed;
+  return true;
+}
+
 using testing_support::entriesOf;
 using testing_support::TemporaryDirectory;
 
@@ -212,6 +236,33 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
       EXPECT_EQ(!out.fail(), c.written) << c.name;
     }
     EXPECT_EQ(dir.read("out"), c.written ? "a\r\nb" : "") << c.name;
+  }
+}
+
+// Two file systems may each hold a file of the same number, as a source in /tmp and a page in
+// the home directory can: only the device and the number together tell a file.
+TEST(IsSameFile, ComparesTheDeviceAndTheFileNumber) {
+  struct Case {
+    const char* name;
+    os::FileIdentity open;
+    os::FileIdentity named;
+    bool same;
+  };
+  const Case cases[] = {
+      {.name = "the same file", .open = {7, 42}, .named = {7, 42}, .same = true},
+      {.name = "another file there", .open = {7, 42}, .named = {7, 43}, .same = false},
+      {.name = "the same number on another device",
+       .open = {7, 42},
+       .named = {8, 42},
+       .same = false},
+  };
+  FaultySystem faults;
+  faults.calls().identifyOpen = identifyOpenAsSet;
+  faults.calls().identifyNamed = identifyNamedAsSet;
+  for (const Case& c : cases) {
+    identityOfOpen = c.open;
+    identityOfNamed = c.named;
+    EXPECT_EQ(os::isSameFile(0, "Page.html"), c.same) << c.name;
   }
 }
 
@@ -379,7 +430,8 @@ struct RunOutcome {
   std::string page;
 };
 
-RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t)) {
+RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t),
+                         int (*close)(int) = nullptr) {
   TemporaryDirectory dir("javapage-faults");
   dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
   dir.write("A.java", source);
@@ -389,6 +441,7 @@ RunOutcome runWithSource(const std::string& source, long (*write)(int, const cha
   failingFrom = 64 * 1024;
   faults.calls().read = readFailingPartWay;
   if (write) faults.calls().write = write;
+  if (close) faults.calls().close = close;
   std::istringstream in("");
   std::ostringstream out;
   std::ostringstream err;
@@ -453,6 +506,17 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   EXPECT_EQ(failed.err,
             "The .html file could not be written.\nThere was a problem. Closing program.\n");
   EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
+}
+
+// A page written whole whose close then fails is a page not written.
+TEST(Run, APageWhoseCloseFailsIsAFailedRun) {
+  const std::string page = runWithSource("x\n", nullptr).page;
+  RunOutcome outcome = runWithSource("x\n", nullptr, closeFailingForWrittenFiles);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "Press Enter to exit program...");
+  EXPECT_EQ(outcome.err,
+            "The .html file could not be written.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(outcome.page, page) << "every byte was written";
 }
 
 // Every write call's bytes, until writesBeforeFailing have been made; then every write fails.
