@@ -56,12 +56,13 @@ struct Run {
 
 bool sameFigures(const ConversionStats& stats, const model::Figures& figures) {
   if (stats.lineCount != figures.lineCount || stats.characterCount != figures.characterCount ||
-      stats.longLines.size() != figures.longLines.size()) {
+      stats.longLines->size() != figures.longLines.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < stats.longLines.size(); ++i) {
-    if (stats.longLines[i].lineNumber != figures.longLines[i].first ||
-        stats.longLines[i].length != figures.longLines[i].second) {
+  const std::vector<LongLine> longLines = testing_support::entriesOf(*stats.longLines);
+  for (std::size_t i = 0; i < longLines.size(); ++i) {
+    if (longLines[i].lineNumber != figures.longLines[i].first ||
+        longLines[i].length != figures.longLines[i].second) {
       return false;
     }
   }

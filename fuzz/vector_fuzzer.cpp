@@ -46,12 +46,13 @@ Run convert(std::string_view source, std::size_t blockSize, std::size_t offset,
 
 bool sameStats(const ConversionStats& a, const ConversionStats& b) {
   if (a.lineCount != b.lineCount || a.characterCount != b.characterCount ||
-      a.longLines.size() != b.longLines.size()) {
+      a.longLines->size() != b.longLines->size()) {
     return false;
   }
-  for (std::size_t i = 0; i < a.longLines.size(); ++i) {
-    if (a.longLines[i].lineNumber != b.longLines[i].lineNumber ||
-        a.longLines[i].length != b.longLines[i].length) {
+  const std::vector<LongLine> aLines = testing_support::entriesOf(*a.longLines);
+  const std::vector<LongLine> bLines = testing_support::entriesOf(*b.longLines);
+  for (std::size_t i = 0; i < aLines.size(); ++i) {
+    if (aLines[i].lineNumber != bLines[i].lineNumber || aLines[i].length != bLines[i].length) {
       return false;
     }
   }

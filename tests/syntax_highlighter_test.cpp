@@ -52,7 +52,7 @@ TEST_P(Highlighting, Page) {
   auto plain = convert(c.source, colours());
   EXPECT_EQ(coloured.stats.lineCount, plain.stats.lineCount);
   EXPECT_EQ(coloured.stats.characterCount, plain.stats.characterCount);
-  EXPECT_EQ(coloured.stats.longLines.size(), plain.stats.longLines.size());
+  EXPECT_EQ(coloured.stats.longLines->size(), plain.stats.longLines->size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{.name = "BlockMarkInLineCommentIsText",
                          .source = "// a /* b\nint",
                          .body = kComment + "// a /* b</font>\n" + kInt},
+                    // Two guards keep the "*/" plain: a line comment's events offer no marks,
+                    // and only a block comment ends at one. Either alone holds; with both gone
+                    // the text after the mark leaves the comment and its keyword is coloured.
+                    Case{.name = "EndMarkInLineCommentIsText",
+                         .source = "// scan src/**/*.java int",
+                         .body = kComment + "// scan src/**/*.java int</font>"},
                     Case{.name = "LineMarkInBlockCommentIsText",
                          .source = "/* // */int",
                          .body = kComment + "/* // */" + kAfterBlock + kInt},

@@ -6,8 +6,6 @@
 
 namespace javapage {
 
-ConversionStats conversionStats;
-
 void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
                    const KeywordTable& keywords) {
   const KeywordIndex index(keywords);

@@ -191,7 +191,7 @@ template <bool kColour>
     page.endLine(line.next());
     const std::uint64_t width = line.endLine();
     if (width > static_cast<std::uint64_t>(kLongLineLimit)) [[unlikely]] {
-      stats.longLines.push_back(
+      stats.longLines->append(
           {static_cast<std::int64_t>(stats.lineCount + lines), static_cast<std::int64_t>(width)});
     }
     characters += width;

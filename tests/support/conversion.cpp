@@ -62,4 +62,14 @@ void writePageWith(TextBlocks& source, LineSink& page, const std::string& pageNa
   writePage(source, page, pageName, settings, stats, &index, classify);
 }
 
+std::vector<LongLine> entriesOf(const LongLines& lines) {
+  std::vector<LongLine> entries;
+  lines.visit([&entries](const LongLine& line) { entries.push_back(line); });
+  return entries;
+}
+
+std::unique_ptr<LongLines> longLinesHolding(std::initializer_list<LongLine> lines) {
+  return std::make_unique<LongLinesInMemory>(lines);
+}
+
 }  // namespace javapage::testing_support

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/byte_classes.h"
 #include "javapage/conversion_stats.h"
@@ -62,5 +64,11 @@ void writePageWith(TextBlocks& source, LineSink& page, const std::string& pageNa
                    const HighlightSettings& settings, ConversionStats& stats,
                    const KeywordTable* keywords,
                    ClassifyBlock classify = classifierForThisMachine());
+
+// The entries of a list of long lines, first to last.
+std::vector<LongLine> entriesOf(const LongLines& lines);
+
+// A list in memory that holds lines, for statistics made by hand.
+std::unique_ptr<LongLines> longLinesHolding(std::initializer_list<LongLine> lines);
 
 }  // namespace javapage::testing_support
