@@ -547,7 +547,13 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
   buffer.attach(1);
   buffer.sputn("<head>\n", 7);
   std::optional<PageLine> line;
-  if (throughPageLine) line.emplace(buffer);
+  // A line of text alone, no bytes of a source: the page line's plain bytes are none, and lie
+  // where it may read a few dozen bytes past them.
+  static const char kNoSource[64] = {};
+  if (throughPageLine) {
+    line.emplace(buffer);
+    line->startPlain(kNoSource);
+  }
   for (int number = 0; number < 300; ++number) {
     const auto size = static_cast<std::size_t>(number * 37 % 301);
     const std::string text(size, static_cast<char>('a' + number % 26));
@@ -561,7 +567,7 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
       }
     }
     if (line) {
-      line->endLine(nullptr);  // a line of text alone, no bytes of a source
+      line->endLine(kNoSource);
     } else {
       buffer.sputc('\n');
       buffer.pubsync();

@@ -24,8 +24,8 @@ class PageLine {
   PageLine& operator=(const PageLine&) = delete;
 
   // The source's bytes from from on go to the page as they are, up to the next replacement or
-  // the end of the line. They must stay where they are, and be readable for kMarkupPadding
-  // bytes past what goes, until then.
+  // the end of the line. They must stay where they are, and be readable for 64 bytes past where
+  // the next replacement starts, until then.
   void startPlain(const char* from) { plainFrom_ = from; }
 
   // Markup takes the place of the source's bytes from begin to end (none: it goes in before
@@ -62,7 +62,7 @@ class PageLine {
 
   // The plain bytes up to to go now: before the source's block is left.
   [[gnu::always_inline]] void putPlainTo(const char* to) {
-    if (to != plainFrom_) putFixed(plainFrom_, static_cast<std::size_t>(to - plainFrom_));
+    putFixed(plainFrom_, static_cast<std::size_t>(to - plainFrom_));
     plainFrom_ = to;
   }
 
@@ -95,20 +95,17 @@ class PageLine {
     end_ = sink_.end;
   }
 
-  // Most pieces are a few bytes long: up to 64 of them are copied with moves of 16 bytes, which
-  // may read up to 15 bytes past their end, into the padding, and write as far past it, into
-  // the sink's spare bytes.
+  // Most pieces are a few bytes long: up to 64 of them are copied with four moves of 16 bytes
+  // whatever their length, which read up to 64 bytes from their start, into the padding, and
+  // write as many, into the sink's spare bytes. Four moves cost less than a branch on the
+  // length that the processor guesses wrong.
   [[gnu::always_inline]] void putFixed(const char* bytes, std::size_t size) {
     char* next = next_;
     if (size > 64 || size > static_cast<std::size_t>(end_ - next)) return putSlowly(bytes, size);
     std::memcpy(next, bytes, 16);
-    if (size > 16) {
-      std::memcpy(next + 16, bytes + 16, 16);
-      if (size > 32) {
-        std::memcpy(next + 32, bytes + 32, 16);
-        if (size > 48) std::memcpy(next + 48, bytes + 48, 16);
-      }
-    }
+    std::memcpy(next + 16, bytes + 16, 16);
+    std::memcpy(next + 32, bytes + 32, 16);
+    std::memcpy(next + 48, bytes + 48, 16);
     next_ = next + size;
   }
 

@@ -12,8 +12,8 @@
 
 namespace javapage {
 
-// Bytes after a piece of markup that may be read.
-inline constexpr std::size_t kMarkupPadding = 32;
+// Bytes after a piece of markup that may be read: a page line copies up to 64 bytes at once.
+inline constexpr std::size_t kMarkupPadding = 64;
 
 // Markup and the padding after it.
 class PaddedText {
