@@ -72,16 +72,30 @@ class LineReader {
   bool ended() const { return ended_; }
 
   // The first byte from next() on that the chunks' masks events mark; blockEnd() when the
-  // block holds none.
-  [[gnu::always_inline]] const char* nextEvent(Events events) const {
-    auto offset = static_cast<std::size_t>(next_ - begin_);
-    const ChunkClasses* chunk = chunks_ + offset / kChunkBytes;
-    std::uint64_t found = chunk->*events & (~std::uint64_t{0} << (offset % kChunkBytes));
-    while (found == 0) {
-      if (++chunk >= chunksEnd_) return end_;
-      found = chunk->*events;
+  // block holds none. The mask of the chunk last looked at is kept: the next stop is usually in
+  // the same chunk, and found from it without a load.
+  [[gnu::always_inline]] const char* nextEvent(Events events) {
+    // As addresses, so that a base_ of none gives an offset too large.
+    auto offset = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(next_) -
+                                           reinterpret_cast<std::uintptr_t>(base_));
+    if (offset >= kChunkBytes || events != events_) [[unlikely]] {
+      offset = static_cast<std::size_t>(next_ - begin_);
+      chunk_ = chunks_ + offset / kChunkBytes;
+      base_ = begin_ + offset / kChunkBytes * kChunkBytes;
+      events_ = events;
+      mask_ = chunk_->*events;
+      offset %= kChunkBytes;
     }
-    return begin_ + offsetOf(chunk) + static_cast<std::size_t>(std::countr_zero(found));
+    std::uint64_t found = mask_ & (~std::uint64_t{0} << offset);
+    while (found == 0) {
+      if (++chunk_ >= chunksEnd_) {
+        base_ = nullptr;  // looked at afresh next time
+        return end_;
+      }
+      base_ += kChunkBytes;
+      found = mask_ = chunk_->*events;
+    }
+    return base_ + static_cast<std::size_t>(std::countr_zero(found));
   }
 
   // The byte ahead bytes after next(); kEndOfLine past the line's end, kNotYet past the block's.
@@ -142,6 +156,7 @@ class LineReader {
     const BlockClasses::Chunks chunks = classes_.classify(block, classify_, wordGoesOn_);
     chunks_ = chunks.begin;
     chunksEnd_ = chunks.end;
+    base_ = nullptr;  // no chunk looked at yet
     wordGoesOn_ = chunks.wordGoesOn;
   }
 
@@ -160,6 +175,11 @@ class LineReader {
   ClassifyBlock classify_;
   const ChunkClasses* chunks_ = &kNoChunk;  // the block's
   const ChunkClasses* chunksEnd_ = &kNoChunk;
+  // The chunk nextEvent looked at last, where its first byte is, and its mask for events_.
+  const ChunkClasses* chunk_ = &kNoChunk;
+  const char* base_ = nullptr;  // none: looked at afresh
+  Events events_ = nullptr;
+  std::uint64_t mask_ = 0;
   const char* begin_ = nullptr;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
