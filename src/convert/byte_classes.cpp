@@ -57,31 +57,38 @@ constexpr bool startsMark(std::uint8_t byte, std::uint8_t next) {
   return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// A letter starts a word unless a letter comes right before it; letters holds the chunk's
-// letters, and previousLetter whether the byte before the chunk is one.
-std::uint64_t wordStartsOf(std::uint64_t letters, bool previousLetter) {
-  return letters & ~((letters << 1) | (previousLetter ? 1u : 0u));
+// A word is a run of word bytes from its first letter on: a letter starts one unless an
+// earlier letter of the same run of word bytes does (so "1int" holds the word "int", and
+// "utf8Decoder" one word). Adding the letters to the word bytes makes a carry at each
+// starting letter that runs through the rest of its run and stops after it: a letter that a
+// carry reaches is no start. runOn carries the last carry from one chunk to the next.
+std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, bool& runOn) {
+  std::uint64_t sum = 0;
+  const bool over = __builtin_add_overflow(wordBytes, letters, &sum);
+  const bool overAgain = __builtin_add_overflow(sum, runOn ? 1u : 0u, &sum);
+  const std::uint64_t carries = sum ^ wordBytes ^ letters;  // bit i: a carry into byte i
+  runOn = over || overAgain;
+  return letters & ~carries;
 }
 
 // The masks of a chunk from the masks of its bytes as the vector compares give them, bits past
 // valid cleared.
 ChunkClasses chunkOf(std::uint64_t escapes, std::uint64_t backslashes, std::uint64_t marks,
                      std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
-                     bool& previousLetter) {
+                     bool& runOn) {
   letters &= valid;
   const std::uint64_t inText = (escapes | backslashes) & valid;
   const std::uint64_t inBlockComment = inText | (marks & valid);
   const ChunkClasses chunk{inText, inBlockComment,
-                           inBlockComment | wordStartsOf(letters, previousLetter),
+                           inBlockComment | wordStartsOf(letters, wordBytes & valid, runOn),
                            wordBytes & valid};
-  previousLetter = (letters >> (kChunkBytes - 1)) & 1u;
   return chunk;
 }
 
 }  // namespace
 
 void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool previousLetter = false;
+  bool runOn = false;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const std::size_t count = size - start < kChunkBytes ? size - start : kChunkBytes;
     std::uint64_t escapes = 0;
@@ -98,8 +105,7 @@ void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks) {
       if (bits & kLetter) letters |= bit;
       if (bits & kWordByte) wordBytes |= bit;
     }
-    *chunks =
-        chunkOf(escapes, backslashes, marks, letters, wordBytes, ~std::uint64_t{0}, previousLetter);
+    *chunks = chunkOf(escapes, backslashes, marks, letters, wordBytes, ~std::uint64_t{0}, runOn);
   }
 }
 
@@ -167,18 +173,17 @@ JAVAPAGE_SSE2 inline std::uint64_t join(unsigned a, unsigned b, unsigned c, unsi
 }  // namespace
 
 JAVAPAGE_SSE2_ENTRY void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool previousLetter = false;
+  bool runOn = false;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks16 a = classify16(data + start);
     const Masks16 b = classify16(data + start + 16);
     const Masks16 c = classify16(data + start + 32);
     const Masks16 d = classify16(data + start + 48);
-    *chunks = chunkOf(join(a.escapes, b.escapes, c.escapes, d.escapes),
-                      join(a.backslashes, b.backslashes, c.backslashes, d.backslashes),
-                      join(a.marks, b.marks, c.marks, d.marks),
-                      join(a.letters, b.letters, c.letters, d.letters),
-                      join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes),
-                      bitsBelow(size - start), previousLetter);
+    *chunks = chunkOf(
+        join(a.escapes, b.escapes, c.escapes, d.escapes),
+        join(a.backslashes, b.backslashes, c.backslashes, d.backslashes),
+        join(a.marks, b.marks, c.marks, d.marks), join(a.letters, b.letters, c.letters, d.letters),
+        join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes), bitsBelow(size - start), runOn);
   }
 }
 
@@ -250,13 +255,13 @@ JAVAPAGE_AVX2 inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
 }  // namespace
 
 JAVAPAGE_AVX2 void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool previousLetter = false;
+  bool runOn = false;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks32 low = classify32(data + start);
     const Masks32 high = classify32(data + start + 32);
     *chunks = chunkOf(join(low.escapes, high.escapes), join(low.backslashes, high.backslashes),
                       join(low.marks, high.marks), join(low.letters, high.letters),
-                      join(low.wordBytes, high.wordBytes), bitsBelow(size - start), previousLetter);
+                      join(low.wordBytes, high.wordBytes), bitsBelow(size - start), runOn);
   }
 }
 

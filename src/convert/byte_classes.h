@@ -21,8 +21,8 @@ namespace javapage {
 struct alignas(32) ChunkClasses {
   std::uint64_t inText;
   std::uint64_t inBlockComment;  // inText, and "//", "/*" and "*/" by their first byte
-  std::uint64_t inCode;          // inBlockComment, and a letter or underscore that no letter or
-                                 // underscore precedes
+  std::uint64_t inCode;          // inBlockComment, and the first letter or underscore of each
+                                 // run of word bytes, where a word starts
   std::uint64_t wordBytes;       // letters, digits and the underscore
 };
 
@@ -34,7 +34,7 @@ inline constexpr std::size_t kChunkBytes = 64;
 // Classifies the size bytes from data into (size + 63) / 64 chunks; bits past size are 0. It
 // may read up to 64 bytes past data + size, and takes the byte at data + size for the one that
 // follows the last (a reader whose text goes on past it must look at the last byte itself).
-// The byte before data counts as no letter.
+// The byte before data counts as no word byte.
 using ClassifyBlock = void (*)(const char* data, std::size_t size, ChunkClasses* chunks);
 
 // Byte by byte, from a table: any machine. The others give the same masks.
