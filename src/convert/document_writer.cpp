@@ -152,7 +152,7 @@ template <bool kColour>
       Outcome outcome;
       if constexpr (kColour) {
         outcome = SyntaxHighlighter::startsWord(byte)
-                      ? highlighter->word(line, page)
+                      ? highlighter->words(line, page)
                       : takeEvent<kColour>(byte, line, page, highlighter);
       } else {
         outcome = takeEvent<kColour>(byte, line, page, highlighter);

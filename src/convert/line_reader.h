@@ -98,6 +98,38 @@ class LineReader {
     return base_ + static_cast<std::size_t>(std::countr_zero(found));
   }
 
+  // In code, at a word's first letter: takes that word and the words after it up to the next
+  // byte that is no word's start, as far as they lie whole in the chunk nextEvent looked at
+  // last, handing each to take(begin, end). Words change no state and start nowhere but at
+  // their first letter, so they are found from the chunk's masks alone, one after another,
+  // without a look at the bytes between. False when a word may run on past the chunk or the
+  // block: next() is then at its first letter, for the slower way.
+  template <class TakeWord>
+  [[gnu::always_inline]] bool takeWords(TakeWord take) {
+    const ChunkClasses& chunk = *chunk_;
+    const auto offset = static_cast<std::size_t>(next_ - base_);
+    const std::uint64_t from = ~std::uint64_t{0} << offset;
+    const std::uint64_t others = chunk.inBlockComment & from;
+    const std::uint64_t before = others ? (others & -others) - 1 : ~std::uint64_t{0};
+    std::uint64_t starts = chunk.inCode & ~chunk.inBlockComment & from & before;
+    const std::uint64_t notWord = ~chunk.wordBytes;
+    while (starts != 0) {
+      const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+      starts &= starts - 1;
+      const std::uint64_t after = notWord >> start;
+      const char* begin = base_ + start;
+      const char* end = begin + std::countr_zero(after);
+      if (after == 0 || (end == end_ && !ended_)) {
+        next_ = begin;
+        return false;
+      }
+      take(begin, end);
+    }
+    next_ = others ? base_ + std::countr_zero(others) : base_ + kChunkBytes;
+    if (next_ > end_) next_ = end_;
+    return true;
+  }
+
   // The byte ahead bytes after next(); kEndOfLine past the line's end, kNotYet past the block's.
   [[gnu::always_inline]] int peek(std::size_t ahead) const {
     if (ahead >= static_cast<std::size_t>(end_ - next_)) return ended_ ? kEndOfLine : kNotYet;

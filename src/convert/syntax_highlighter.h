@@ -75,6 +75,18 @@ class SyntaxHighlighter {
     return (folded >= 'a' && folded <= 'z') || byte == '_';
   }
 
+  // The words from line.next() on, up to the next byte the reader stops at that starts none:
+  // those that lie whole in the chunk the reader looked at last at once, the others one by one.
+  [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
+    const bool whole = line.takeWords([&](const char* begin, const char* end) {
+      if (const KeywordMarkup* keyword =
+              keywords_.find({begin, static_cast<std::size_t>(end - begin)})) {
+        page.replace(begin, end, keyword->markup);
+      }
+    });
+    return whole ? Outcome::handled : word(line, page);
+  }
+
   // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
   // only. It nearly always lies whole in the block. One that reaches the block's end is read
   // whole from the next block while it may still be a key; a longer one cannot be, and goes
