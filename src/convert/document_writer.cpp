@@ -180,8 +180,8 @@ template <bool kColour>
   std::uint64_t characters = 0;
   while (line.startLine()) {
     ++lines;
+    if (showLineNumbers && !line.lineIsEmpty()) page.putFirst(lineNumberPrefix.text());
     page.startPlain(line.next());
-    if (showLineNumbers && !line.lineIsEmpty()) page.insert(line.next(), lineNumberPrefix.text());
     // Counted up once the prefix is written, for the next line: a prefix read in 16-byte moves
     // right after one of its bytes was stored would wait for the store.
     lineNumberPrefix.countUp();

@@ -60,6 +60,11 @@ class PageLine {
     replace(at, at, markup);
   }
 
+  // Markup before the line's first byte, which comes next: the line number's prefix.
+  [[gnu::always_inline]] void putFirst(const PaddedText& markup) {
+    putFixed(markup.text().data(), markup.text().size());
+  }
+
   // The plain bytes up to to go now: before the source's block is left.
   [[gnu::always_inline]] void putPlainTo(const char* to) {
     putFixed(plainFrom_, static_cast<std::size_t>(to - plainFrom_));
