@@ -198,9 +198,14 @@ class KeywordIndex {
     const std::uint64_t tag = wordHash & kTagBits;
     const std::uint64_t nextTag = tag + (std::uint64_t{1} << 32);
     const std::uint64_t* slot = slots_.data() + (wordHash >> homeShift_);
-    while (*slot < tag) ++slot;
-    for (; *slot < nextTag; ++slot) {
-      const auto entry = static_cast<std::uint32_t>(*slot);
+    // Nearly every key lies at its home or in the slot after it, so the first step is taken
+    // without a branch: which of the two slots to look at depends on the word, and a branch on
+    // it would be mispredicted as often as not. The slot after the last home is always there.
+    slot += slot[0] < tag;
+    std::uint64_t value = *slot;
+    while (value < tag) value = *++slot;
+    for (; value < nextTag; value = *++slot) {
+      const auto entry = static_cast<std::uint32_t>(value);
       if (matches(entries_[entry])) return &entries_[entry].markup;
     }
     return nullptr;
