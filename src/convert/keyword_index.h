@@ -68,7 +68,7 @@ class KeywordIndex {
   // that craft keys against it. It reads only the word's own bytes.
   static std::uint64_t hash(std::string_view word, std::uint64_t seed) {
     const std::size_t size = word.size();
-    if (size > kShortWord) return longHash(word.data(), size, seed);
+    if (size > kShortWord) return longHash(word.data(), size, HashKeys::of(seed));
     char bytes[kShortWord + kReadsPastWord] = {};
     if (size > 0) std::memcpy(bytes, word.data(), size);
     return shortHash(halvesOf(bytes, size, kByteMasks.data()), size, HashKeys::of(seed));
@@ -157,16 +157,28 @@ class KeywordIndex {
     return low ^ high;
   }
 
-  // A word of more than 16 bytes, eight at a time; the last load ends at the word's end and may
-  // overlap the one before it, so there is no byte loop for the tail. The length enters the
-  // state through a multiply by an odd factor of the seed, so that words of different lengths
-  // differ by an amount that depends on the seed: no choice of bytes can cancel it for every
-  // seed. A round runs after every chunk, so a chunk's difference spreads through the whole
-  // state before the next one can cancel it.
-  static std::uint64_t longHash(const char* bytes, std::size_t size, std::uint64_t seed) {
-    std::uint64_t state = seed * (2 * std::uint64_t{size} + 1);
-    for (std::size_t at = 0; at + 8 < size; at += 8) state = mix(state ^ load64(bytes + at));
-    return mix(state ^ load64(bytes + size - 8));
+  // A word of more than 16 bytes, 16 at a time; the last chunk ends at the word's end and may
+  // overlap the one before it, so there is no byte loop for the tail. Each chunk is multiplied
+  // as a short word's halves are, with the state so far xored into its high half: the state
+  // starts as the length times the odd key, and every chunk's product depends on all the
+  // chunks before it.
+  static std::uint64_t longHash(const char* bytes, std::size_t size, const HashKeys& keys) {
+    std::uint64_t state = std::uint64_t{size} * keys.length;
+    for (std::size_t at = 0; at + kShortWord < size; at += kShortWord) {
+      state = chunkStep(state, bytes + at, keys);
+    }
+    return chunkStep(state, bytes + size - kShortWord, keys);
+  }
+  static std::uint64_t chunkStep(std::uint64_t state, const char* chunk, const HashKeys& keys) {
+    return foldedProduct(load64(chunk) ^ keys.low, load64(chunk + 8) ^ keys.high ^ state);
+  }
+  // Two words of the same length of more than 16 bytes, compared eight bytes at a time, the last
+  // load ending at their end.
+  static bool sameLongWords(const char* a, const char* b, std::size_t size) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (load64(a + at) != load64(b + at)) return false;
+    }
+    return load64(a + size - 8) == load64(b + size - 8);
   }
 
   // The splitmix64 finalizer (Stafford's Mix13), a bijection of 64-bit values in which every
@@ -187,7 +199,7 @@ class KeywordIndex {
   std::uint64_t keyHash(const std::string_view key) const {
     return key.size() <= kShortWord
                ? shortHash(halvesOf(key.data(), key.size(), byteMasks_.data()), key.size(), keys_)
-               : longHash(key.data(), key.size(), seed_);
+               : longHash(key.data(), key.size(), keys_);
   }
 
   // Past the filter: the slots from the word's home on. The tags are sorted, so the first slot
@@ -223,9 +235,9 @@ class KeywordIndex {
 
   const KeywordMarkup* findLong(std::string_view word) const {
     if (word.size() > longestKey_) return nullptr;
-    return probe(longHash(word.data(), word.size(), seed_), [&](const Entry& entry) {
+    return probe(longHash(word.data(), word.size(), keys_), [&](const Entry& entry) {
       const std::string_view key = entry.markup.word;
-      return key.size() == word.size() && std::memcmp(key.data(), word.data(), word.size()) == 0;
+      return key.size() == word.size() && sameLongWords(key.data(), word.data(), word.size());
     });
   }
 
