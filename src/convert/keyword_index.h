@@ -122,15 +122,18 @@ class KeywordIndex {
   }
 
   // A word of up to 16 bytes: its halves, each xored with a key of the seed, multiplied into a
-  // 128-bit product whose halves are folded together by xor, plus the length times an odd key.
-  // Every bit of either factor reaches the top bits of the product's low half, which a slot's
-  // home and tag are. No choice of bytes gives two words one hash under every seed: equal
-  // products depend on the keys, and words whose halves are equal (a key and the key followed
-  // by zero bytes) differ by their lengths times the odd key.
+  // 128-bit product whose halves are folded together by xor. No choice of bytes gives two words
+  // one product under every seed: equal products depend on the keys. The fold is then
+  // multiplied by an odd constant (Fibonacci hashing), a bijection that carries every bit into
+  // the top ones, a slot's home and tag: without it, words that differ in a few low bytes, such
+  // as key1 and key2, get folds whose top bits are nearly linear in those bytes and crowd some
+  // homes. Last comes the length times an odd key: words whose halves are equal (a key and the
+  // key followed by zero bytes) differ by their lengths times it, an amount set by the seed.
   static std::uint64_t shortHash(Halves word, std::size_t size, const HashKeys& keys) {
     const std::uint64_t folded = foldedProduct(word.low ^ keys.low, word.high ^ keys.high);
-    return folded + std::uint64_t{size} * keys.length;
+    return folded * kSpread + std::uint64_t{size} * keys.length;
   }
+  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;  // 2^64 / the golden ratio
 
   static std::uint64_t foldedProduct(std::uint64_t x, std::uint64_t y) {
 #if defined(__SIZEOF_INT128__)
@@ -161,13 +164,13 @@ class KeywordIndex {
   // overlap the one before it, so there is no byte loop for the tail. Each chunk is multiplied
   // as a short word's halves are, with the state so far xored into its high half: the state
   // starts as the length times the odd key, and every chunk's product depends on all the
-  // chunks before it.
+  // chunks before it. The last product is spread as a short word's is.
   static std::uint64_t longHash(const char* bytes, std::size_t size, const HashKeys& keys) {
     std::uint64_t state = std::uint64_t{size} * keys.length;
     for (std::size_t at = 0; at + kShortWord < size; at += kShortWord) {
       state = chunkStep(state, bytes + at, keys);
     }
-    return chunkStep(state, bytes + size - kShortWord, keys);
+    return chunkStep(state, bytes + size - kShortWord, keys) * kSpread;
   }
   static std::uint64_t chunkStep(std::uint64_t state, const char* chunk, const HashKeys& keys) {
     return foldedProduct(load64(chunk) ^ keys.low, load64(chunk + 8) ^ keys.high ^ state);
