@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,9 +38,9 @@ struct KeywordMarkup {
 // source away without hashing them.
 class KeywordIndex {
  public:
-  // find() loads the 16 bytes from a word's start when the word is shorter: it may read up to
-  // this many bytes after the word's end, which must be readable. What they hold does not
-  // change the result.
+  // find() loads a word of up to 16 bytes as the 16 bytes from its start, so it may read up to
+  // this many bytes after the word's end, which must be readable. What they hold does not change
+  // the result.
   static constexpr std::size_t kReadsPastWord = 16;
 
   explicit KeywordIndex(const KeywordTable& keywords);             // production: default first seed
@@ -69,7 +70,7 @@ class KeywordIndex {
   static std::uint64_t hash(std::string_view word, std::uint64_t seed) {
     const std::size_t size = word.size();
     if (size > kShortWord) return longHash(word.data(), size, HashKeys::of(seed));
-    char bytes[kShortWord + kReadsPastWord] = {};
+    char bytes[kShortWord] = {};
     if (size > 0) std::memcpy(bytes, word.data(), size);
     return shortHash(halvesOf(bytes, size, kByteMasks.data()), size, HashKeys::of(seed));
   }
@@ -92,9 +93,12 @@ class KeywordIndex {
   static constexpr std::size_t kShortWord = 16;
 
   struct Halves {
-    std::uint64_t low;   // bytes 0 to 7, little-endian
+    std::uint64_t low;   // bytes 0 to 7, the first the lowest
     std::uint64_t high;  // bytes 8 to 15
   };
+  // The masks below keep a half's first bytes as its low-order ones, as loads on a
+  // little-endian machine give them.
+  static_assert(std::endian::native == std::endian::little);
   // Masks that keep the first clamp(i - 8, 0, 8) bytes of a 64-bit half: a short word keeps
   // its low half with kByteMasks[size + 8] and its high half with kByteMasks[size], its own bytes
   // and none after it.
@@ -106,7 +110,7 @@ class KeywordIndex {
     return masks;
   }();
 
-  // The short hash's keys: the first three outputs of splitmix64 from the seed.
+  // The hash's keys: the first three outputs of splitmix64 from the seed.
   struct HashKeys {
     std::uint64_t low;
     std::uint64_t high;
@@ -197,8 +201,8 @@ class KeywordIndex {
     return value;
   }
 
-  // The hash of an entry's key, under the seed in use. Keys lie in the arena, followed by
-  // more than kReadsPastWord bytes.
+  // The hash of an entry's key, under the seed in use. Keys lie in the arena, followed by at
+  // least kReadsPastWord bytes: "</font>", then the next markup or the padding.
   std::uint64_t keyHash(const std::string_view key) const {
     return key.size() <= kShortWord
                ? shortHash(halvesOf(key.data(), key.size(), byteMasks_.data()), key.size(), keys_)
@@ -206,13 +210,13 @@ class KeywordIndex {
   }
 
   // Past the filter: the slots from the word's home on. The tags are sorted, so the first slot
-  // whose tag is not smaller ends the search; equal tags, the values from (tag << 32) up to the
-  // next tag's, are compared word by word, since two words may share one.
+  // whose tag is not smaller ends the search; slots of an equal tag, the values from tag up to
+  // the next tag, are compared word by word, since two words may share one.
   template <typename Matches>
   const KeywordMarkup* probe(std::uint64_t wordHash, Matches matches) const {
     const std::uint64_t tag = wordHash & kTagBits;
     const std::uint64_t nextTag = tag + (std::uint64_t{1} << 32);
-    const std::uint64_t* slot = slots_.data() + (wordHash >> homeShift_);
+    const std::uint64_t* slot = slots_.data() + static_cast<std::size_t>(wordHash >> homeShift_);
     // Nearly every key lies at its home or in the slot after it, so the first step is taken
     // without a branch: which of the two slots to look at depends on the word, and a branch on
     // it would be mispredicted as often as not. The slot after the last home is always there.
