@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,28 @@ namespace javapage {
 // The steps of the index's hash, so that tests can build keys against it.
 struct KeywordIndexTestAccess {
   static constexpr std::uint64_t kFirstSeed = KeywordIndex::kFirstSeed;
-  // The state after the first chunk of a word of 9 to 16 bytes; its hash is then
-  // absorb(that state, its last eight bytes).
-  static std::uint64_t afterFirstChunk(const std::string& word, std::uint64_t seed) {
-    return KeywordIndex::absorb(KeywordIndex::initialState(word.size(), seed),
-                                KeywordIndex::load64(word.data()));
+  static constexpr std::uint64_t kGamma = KeywordIndex::kFirstSeed;  // splitmix64's increment
+  // The keys that a short word's halves are xored with before they are multiplied, as 8 bytes
+  // each: a half equal to its key makes the product zero, whatever the other half holds.
+  static std::string lowKey(std::uint64_t seed) { return bytesOf(keysOf(seed).low); }
+  static std::string highKey(std::uint64_t seed) { return bytesOf(keysOf(seed).high); }
+  static std::uint64_t lengthKey(std::uint64_t seed) { return keysOf(seed).length; }
+  static std::uint64_t mix(std::uint64_t x) { return KeywordIndex::mix(x); }
+  static std::uint64_t foldedProduct(std::uint64_t x, std::uint64_t y) {
+    return KeywordIndex::foldedProduct(x, y);
+  }
+  static std::uint64_t foldedProductOf32BitParts(std::uint64_t x, std::uint64_t y) {
+    return KeywordIndex::foldedProductOf32BitParts(x, y);
+  }
+
+ private:
+  static KeywordIndex::HashKeys keysOf(std::uint64_t seed) {
+    return KeywordIndex::HashKeys::of(seed);
+  }
+  static std::string bytesOf(std::uint64_t value) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &value, 8);
+    return bytes;
   }
 };
 
@@ -39,17 +57,46 @@ std::string colourOf(std::size_t k) {
   return colour;
 }
 
-// A second word of 16 bytes with the first's length, first byte and full hash under seed,
-// which differs from it in bytes 1 to 7: its last eight bytes undo the difference that those
-// make in the state, so that both words reach the last round with one state.
-std::string equalHashPartner(const std::string& word, std::uint64_t seed, char fill) {
-  std::string partner = word;
-  std::fill(partner.begin() + 1, partner.begin() + 8, fill);
-  std::uint64_t last;
-  std::memcpy(&last, word.data() + 8, 8);
-  last ^= Access::afterFirstChunk(word, seed) ^ Access::afterFirstChunk(partner, seed);
-  std::memcpy(partner.data() + 8, &last, 8);
-  return partner;
+// The word looked up as a source holds it: where kReadsPastWord bytes after it can be read,
+// here exactly that many, so that AddressSanitizer tells of a read past them. They hold after
+// and then fill: what they hold must not change the result.
+const KeywordMarkup* lookUp(const KeywordIndex& index, std::string_view word,
+                            std::string_view after = {}, char fill = '\0') {
+  // The bound tells gcc 12 that the size below does not wrap (it warns of a copy of 2^64 - 16
+  // bytes without it).
+  if (word.size() > (std::size_t{1} << 24)) throw std::length_error("word too long for a test");
+  std::vector<char> bytes(word.size() + KeywordIndex::kReadsPastWord, fill);
+  for (std::size_t i = 0; i < word.size(); ++i) bytes[i] = word[i];
+  const std::size_t afterSize = std::min(after.size(), KeywordIndex::kReadsPastWord);
+  for (std::size_t i = 0; i < afterSize; ++i) bytes[word.size() + i] = after[i];
+  return index.find(std::string_view(bytes.data(), word.size()));
+}
+
+// Words of 16 bytes with one hash under seed: one half of each is the hash's key for that
+// half, so the product the hash takes of the halves is zero whatever the other half holds.
+// The other halves are given, eight bytes each.
+std::string withLowHalfKeyed(const std::string& high, std::uint64_t seed) {
+  return Access::lowKey(seed) + high;
+}
+std::string withHighHalfKeyed(const std::string& low, std::uint64_t seed) {
+  return low + Access::highKey(seed);
+}
+
+// The inverse of the splitmix64 finalizer, so that a test can choose the seed whose keys it
+// needs: each xorshift undone by xoring in the shifted value again, each multiply by the
+// factor's inverse modulo 2^64 (Newton's iteration doubles the bits right at every step).
+std::uint64_t inverseOf(std::uint64_t odd) {
+  std::uint64_t inverse = odd;  // right in the lowest three bits
+  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+  return inverse;
+}
+std::uint64_t unmix(std::uint64_t x) {
+  x ^= (x >> 31) ^ (x >> 62);
+  x *= inverseOf(0x94D049BB133111EBu);
+  x ^= (x >> 27) ^ (x >> 54);
+  x *= inverseOf(0xBF58476D1CE4E5B9u);
+  x ^= (x >> 30) ^ (x >> 60);
+  return x;
 }
 
 // Words of one length, first + eight digits, whose hashes under seed all have the given top
@@ -78,7 +125,8 @@ const KeywordTable kTable = {
     {"e", ""},                      // a colour may be empty
     {"\xE9t\xE9", "olive"},         // bytes above 0x7F are bytes like any other
     {"while", "blue"},
-    {std::string(70, 'w'), "teal"},  // past the filter's last length bit
+    {std::string(70, 'w'), "teal"},     // the filter's bit 70 % 64 = 6
+    {std::string("nul\0", 4), "gray"},  // a zero byte is a byte like any other
 };
 
 struct Lookup {
@@ -92,17 +140,33 @@ std::string lookupName(const testing::TestParamInfo<Lookup>& param) { return par
 
 class KeywordLookup : public testing::TestWithParam<Lookup> {};
 
+// The bytes after the word in the source, among them what would make it a longer key.
+std::vector<std::pair<std::string, char>> bytesAfter(const std::string& word) {
+  std::vector<std::pair<std::string, char>> after = {{"", '\0'}, {"", '\xFF'}, {"", ' '}};
+  for (const auto& [key, colour] : kTable) {
+    if (key.size() > word.size() && key.compare(0, word.size(), word) == 0) {
+      after.emplace_back(key.substr(word.size()), '\0');
+    }
+  }
+  return after;
+}
+
 TEST_P(KeywordLookup, FindsExactlyTheKeys) {
   const Lookup& c = GetParam();
   const KeywordIndex index(kTable);
-  const KeywordMarkup* entry = index.find(c.word);
-  if (c.colour == nullptr) {
-    EXPECT_EQ(entry, nullptr) << "found " << entry->word;
-    return;
+  for (const auto& [after, fill] : bytesAfter(c.word)) {
+    SCOPED_TRACE("followed by \"" + after + "\" and byte " + std::to_string(fill & 0xFF));
+    const KeywordMarkup* entry = lookUp(index, c.word, after, fill);
+    if (c.colour == nullptr) {
+      EXPECT_EQ(entry, nullptr) << "found " << entry->word;
+      continue;
+    }
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->word, c.word);
+    EXPECT_EQ(entry->markup, markupOf(c.colour, c.word));
   }
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->word, c.word);
-  EXPECT_EQ(entry->markup, markupOf(c.colour, c.word));
+  const KeywordMarkup* entry = lookUp(index, c.word);
+  if (entry == nullptr) return;
   // Fixed-size copies may read the padding after the markup: every byte of it is read here,
   // into a volatile so that no read is left out (AddressSanitizer tells when one is not there).
   unsigned sum = 0;
@@ -112,42 +176,47 @@ TEST_P(KeywordLookup, FindsExactlyTheKeys) {
   (void)sink;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hits, KeywordLookup,
-                         testing::Values(Lookup{"ShortKey", "int", "blue"},
-                                         Lookup{"LongerKeySameStart", "interface", "blue"},
-                                         Lookup{"Underscore", "_", "red"},
-                                         Lookup{"WithDigit", "a1", "red"},
-                                         Lookup{"Capitalised", "String", "green"},
-                                         Lookup{"TwelveBytes", "synchronized", "blue"},
-                                         Lookup{"EightBytes", "abcdefgh", "navy"},
-                                         Lookup{"NineBytes", "abcdefghi", "navy"},
-                                         Lookup{"SixteenBytes", "abcdefghijklmnop", "navy"},
-                                         Lookup{"SeventeenBytes", "abcdefghijklmnopq", "navy"},
-                                         Lookup{"EmptyColour", "e", ""},
-                                         Lookup{"BytesAboveAscii", "\xE9t\xE9", "olive"},
-                                         Lookup{"SameFirstByteAsALongKey", "while", "blue"},
-                                         Lookup{"SeventyBytes", std::string(70, 'w'), "teal"}),
-                         lookupName);
+INSTANTIATE_TEST_SUITE_P(
+    Hits, KeywordLookup,
+    testing::Values(
+        Lookup{"ShortKey", "int", "blue"}, Lookup{"LongerKeySameStart", "interface", "blue"},
+        Lookup{"Underscore", "_", "red"}, Lookup{"WithDigit", "a1", "red"},
+        Lookup{"Capitalised", "String", "green"}, Lookup{"TwelveBytes", "synchronized", "blue"},
+        Lookup{"EightBytes", "abcdefgh", "navy"}, Lookup{"NineBytes", "abcdefghi", "navy"},
+        Lookup{"SixteenBytes", "abcdefghijklmnop", "navy"},
+        Lookup{"SeventeenBytes", "abcdefghijklmnopq", "navy"}, Lookup{"EmptyColour", "e", ""},
+        Lookup{"BytesAboveAscii", "\xE9t\xE9", "olive"},
+        Lookup{"SameFirstByteAsALongKey", "while", "blue"},
+        Lookup{"SeventyBytes", std::string(70, 'w'), "teal"},
+        Lookup{"EndsInAZeroByte", std::string("nul\0", 4), "gray"}),
+    lookupName);
 
 INSTANTIATE_TEST_SUITE_P(
     Misses, KeywordLookup,
-    testing::Values(
-        Lookup{"EmptyWord", "", nullptr}, Lookup{"Prefix", "in", nullptr},
-        Lookup{"PrefixOfTheLongerKey", "inte", nullptr}, Lookup{"KeyAndALetter", "intx", nullptr},
-        Lookup{"KeyAndANul", std::string("int\0", 4), nullptr}, Lookup{"OtherCase", "Int", nullptr},
-        Lookup{"AllCapitals", "INT", nullptr}, Lookup{"LowerCase", "string", nullptr},
-        Lookup{"TwoUnderscores", "__", nullptr}, Lookup{"SameFirstByteAndLength", "a2", nullptr},
-        Lookup{"TwelveBytesLastDiffers", "synchronizeD", nullptr},
-        Lookup{"EightBytesLastDiffers", "abcdefgX", nullptr},
-        Lookup{"NineBytesLastDiffers", "abcdefghX", nullptr},
-        Lookup{"SixteenBytesMiddleDiffers", "abcdefgXijklmnop", nullptr},
-        Lookup{"SeventeenBytesMiddleDiffers", "abcdefghXjklmnopq", nullptr},
-        Lookup{"SeventeenBytesLastDiffers", "abcdefghijklmnopX", nullptr},
-        Lookup{"LongKeyMiddleDiffers", std::string(35, 'w') + "v" + std::string(34, 'w'), nullptr},
-        // Lengths from 63 on share the filter's last bit with the 70-byte key.
-        Lookup{"ShorterThanTheLongKey", std::string(69, 'w'), nullptr},
-        Lookup{"LongerThanAnyKey", std::string(71, 'w'), nullptr},
-        Lookup{"FarLongerThanAnyKey", std::string(100000, 'w'), nullptr}),
+    testing::Values(Lookup{"EmptyWord", "", nullptr}, Lookup{"Prefix", "in", nullptr},
+                    Lookup{"PrefixOfTheLongerKey", "inte", nullptr},
+                    Lookup{"KeyAndALetter", "intx", nullptr},
+                    Lookup{"KeyAndANul", std::string("int\0", 4), nullptr},
+                    Lookup{"KeyWithoutItsZeroByte", "nul", nullptr},
+                    Lookup{"KeyAndAnotherZeroByte", std::string("nul\0\0", 5), nullptr},
+                    Lookup{"SixteenBytesAndANul", std::string("abcdefghijklmnop\0", 17), nullptr},
+                    Lookup{"OtherCase", "Int", nullptr}, Lookup{"AllCapitals", "INT", nullptr},
+                    Lookup{"LowerCase", "string", nullptr}, Lookup{"TwoUnderscores", "__", nullptr},
+                    Lookup{"SameFirstByteAndLength", "a2", nullptr},
+                    Lookup{"TwelveBytesLastDiffers", "synchronizeD", nullptr},
+                    Lookup{"EightBytesLastDiffers", "abcdefgX", nullptr},
+                    Lookup{"NineBytesLastDiffers", "abcdefghX", nullptr},
+                    Lookup{"SixteenBytesMiddleDiffers", "abcdefgXijklmnop", nullptr},
+                    Lookup{"SeventeenBytesMiddleDiffers", "abcdefghXjklmnopq", nullptr},
+                    Lookup{"SeventeenBytesLastDiffers", "abcdefghijklmnopX", nullptr},
+                    Lookup{"LongKeyMiddleDiffers",
+                           std::string(35, 'w') + "v" + std::string(34, 'w'), nullptr},
+                    Lookup{"ShorterThanTheLongKey", std::string(69, 'w'), nullptr},
+                    Lookup{"LongerThanAnyKey", std::string(71, 'w'), nullptr},
+                    // Lengths 6 and 134 share the filter's bit with the 70-byte key.
+                    Lookup{"ShortWithTheLongKeysFilterBit", std::string(6, 'w'), nullptr},
+                    Lookup{"LongerWithTheLongKeysFilterBit", std::string(134, 'w'), nullptr},
+                    Lookup{"FarLongerThanAnyKey", std::string(100000, 'w'), nullptr}),
     lookupName);
 
 TEST(KeywordIndex, LongestKey) {
@@ -161,7 +230,7 @@ TEST(KeywordIndex, EmptyTableFindsNothing) {
   for (const KeywordTable& table : {KeywordTable{}, KeywordTable{{"", "red"}}}) {
     const KeywordIndex index(table);
     EXPECT_EQ(index.longestKey(), 0u);
-    for (const char* word : {"", "a", "int"}) EXPECT_EQ(index.find(word), nullptr) << word;
+    for (const char* word : {"", "a", "int"}) EXPECT_EQ(lookUp(index, word), nullptr) << word;
   }
   // The empty word that points nowhere: its first byte must not be read.
   EXPECT_EQ(KeywordIndex(kTable).find(std::string_view()), nullptr);
@@ -177,37 +246,75 @@ TEST(KeywordIndex, NearMissInSmallTables) {
     for (std::size_t k = 0; k < size; ++k) table.emplace(keys[k], colourOf(k));
     const KeywordIndex index(table);
     for (std::size_t k = 0; k < size; ++k) {
-      const KeywordMarkup* entry = index.find(keys[k]);
+      const KeywordMarkup* entry = lookUp(index, keys[k]);
       ASSERT_NE(entry, nullptr) << keys[k] << " in a table of " << size;
       EXPECT_EQ(entry->markup, markupOf(colourOf(k), keys[k]));
     }
     for (const char* miss : {"ind", "inz", "inT", "Int"}) {
-      EXPECT_EQ(index.find(miss), nullptr) << miss << " in a table of " << size;
+      EXPECT_EQ(lookUp(index, miss), nullptr) << miss << " in a table of " << size;
     }
   }
 }
 
-// Two words with equal full hashes: a hash match alone must not be taken for the word, and the
-// second of two equal hashes must be reached when the first is the other word.
-TEST(KeywordIndex, EqualHashesAreToldApartByTheWords) {
+// Two words with equal full hashes, of one length and first byte, that differ in one half:
+// a hash match alone must not be taken for the word, and the second of two equal hashes must
+// be reached when the first is the other word.
+struct EqualHashes {
+  const char* name;
+  std::string a;
+  std::string b;
+};
+
+void PrintTo(const EqualHashes& c, std::ostream* os) { *os << c.name; }
+
+class KeywordEqualHashes : public testing::TestWithParam<EqualHashes> {};
+
+TEST_P(KeywordEqualHashes, AreToldApartByTheWords) {
   const std::uint64_t seed = Access::kFirstSeed;
-  const std::string a = "k000000012345678";
-  const std::string b = equalHashPartner(a, seed, '1');
+  const auto& [name, a, b] = GetParam();
   ASSERT_NE(a, b);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(a[0], b[0]);
   ASSERT_EQ(KeywordIndex::hash(a, seed), KeywordIndex::hash(b, seed));
 
   const KeywordIndex both({{a, "red"}, {b, "blue"}}, seed);
   ASSERT_EQ(both.seed(), seed);  // two equal hashes fit: no new seed hid the collision
-  ASSERT_NE(both.find(a), nullptr);
-  ASSERT_NE(both.find(b), nullptr);
-  EXPECT_EQ(both.find(a)->markup, markupOf("red", a));
-  EXPECT_EQ(both.find(b)->markup, markupOf("blue", b));
+  ASSERT_NE(lookUp(both, a), nullptr);
+  ASSERT_NE(lookUp(both, b), nullptr);
+  EXPECT_EQ(lookUp(both, a)->markup, markupOf("red", a));
+  EXPECT_EQ(lookUp(both, b)->markup, markupOf("blue", b));
 
   for (const auto& [key, other] : {std::pair{a, b}, std::pair{b, a}}) {
     const KeywordIndex one({{key, "red"}}, seed);
     ASSERT_EQ(one.seed(), seed);
-    EXPECT_NE(one.find(key), nullptr);
-    EXPECT_EQ(one.find(other), nullptr);
+    EXPECT_NE(lookUp(one, key), nullptr);
+    EXPECT_EQ(lookUp(one, other), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HalvesDiffer, KeywordEqualHashes,
+    testing::Values(EqualHashes{"LowHalf", withHighHalfKeyed("k0000000", Access::kFirstSeed),
+                                withHighHalfKeyed("k1111111", Access::kFirstSeed)},
+                    EqualHashes{"HighHalf", withLowHalfKeyed("00000000", Access::kFirstSeed),
+                                withLowHalfKeyed("11111111", Access::kFirstSeed)}),
+    [](const testing::TestParamInfo<EqualHashes>& param) { return param.param.name; });
+
+// A key and the key with a zero byte more have the same halves, so only their lengths tell
+// them apart. Under a seed whose length key is 1 their hashes differ by one and share a tag,
+// the top 31 bits of the hash that slots compare: the lookup must compare the lengths.
+TEST(KeywordIndex, EqualHalvesAreToldApartByTheLengths) {
+  const std::uint64_t seed = unmix(1) - 3 * Access::kGamma;
+  ASSERT_EQ(Access::lengthKey(seed), 1u);
+  for (const std::string& key : {std::string("int"), std::string("abcdefgh")}) {
+    const std::string longer = key + '\0';
+    ASSERT_EQ(KeywordIndex::hash(key, seed) >> 33, KeywordIndex::hash(longer, seed) >> 33) << key;
+    for (const auto& [in, out] : {std::pair{key, longer}, std::pair{longer, key}}) {
+      const KeywordIndex one({{in, "red"}}, seed);
+      ASSERT_EQ(one.seed(), seed);
+      EXPECT_NE(lookUp(one, in), nullptr);
+      EXPECT_EQ(lookUp(one, out), nullptr) << out.size() << " bytes, the key " << in.size();
+    }
   }
 }
 
@@ -225,26 +332,26 @@ void expectRebuilt(const std::vector<std::string>& keys, const std::vector<std::
   EXPECT_EQ(index.probeLimit(), honest.probeLimit());
   EXPECT_LE(index.probeLimit(), 16u);
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    const KeywordMarkup* entry = index.find(keys[k]);
+    const KeywordMarkup* entry = lookUp(index, keys[k]);
     ASSERT_NE(entry, nullptr) << k;
     EXPECT_EQ(entry->markup, markupOf(colourOf(k), keys[k]));
   }
-  for (const std::string& miss : misses) EXPECT_EQ(index.find(miss), nullptr);
+  for (const std::string& miss : misses) EXPECT_EQ(lookUp(index, miss), nullptr);
 }
 
 // Sixty-four keys with one full hash under the first seed: one home slot, whatever the table's
-// size. Keys of 16 bytes with any bytes in their second half.
+// size. Keys of 16 bytes with any bytes in their first half.
 TEST(KeywordIndex, KeysWithOneHashAtTheFirstSeedForceANewSeed) {
   const std::uint64_t seed = Access::kFirstSeed;
-  const std::string first = "k000000012345678";
-  std::vector<std::string> keys = {first};
-  for (char fill = '1'; keys.size() < 65; ++fill)
-    keys.push_back(equalHashPartner(first, seed, fill));
+  std::vector<std::string> keys;
+  for (int n = 0; keys.size() < 65; ++n) {
+    keys.push_back(withHighHalfKeyed(std::to_string(10000000 + n), seed));
+  }
   for (const std::string& key : keys)
-    ASSERT_EQ(KeywordIndex::hash(key, seed), KeywordIndex::hash(first, seed));
+    ASSERT_EQ(KeywordIndex::hash(key, seed), KeywordIndex::hash(keys[0], seed));
   const std::string miss = keys.back();  // the same hash, not in the table
   keys.pop_back();
-  expectRebuilt(keys, {miss, "k000000012345679"});
+  expectRebuilt(keys, {miss, "1000000012345679"});
 }
 
 // Forty words of one first byte and length whose hashes under the first seed share their top
@@ -277,8 +384,8 @@ TEST(KeywordIndex, KeysAtTheLastHomeSlotStayWithinTheSlots) {
   for (const std::string& word : words) table.emplace(word, "red");
   const KeywordIndex index(table);
   ASSERT_EQ(index.seed(), Access::kFirstSeed);
-  for (const std::string& word : words) EXPECT_NE(index.find(word), nullptr) << word;
-  EXPECT_EQ(index.find(miss), nullptr);
+  for (const std::string& word : words) EXPECT_NE(lookUp(index, word), nullptr) << word;
+  EXPECT_EQ(lookUp(index, miss), nullptr);
 }
 
 // Words that differ only in their middle bytes, the shape that a hash of the first and last
@@ -295,8 +402,8 @@ TEST(KeywordIndex, WordsDifferingOnlyInTheMiddleBuildAtTheFirstSeed) {
   const KeywordIndex index(table);
   EXPECT_EQ(index.seed(), Access::kFirstSeed);
   EXPECT_EQ(index.probeLimit(), KeywordIndex(KeywordTable{{"int", "blue"}}).probeLimit());
-  for (const std::string& word : words) ASSERT_NE(index.find(word), nullptr) << word;
-  EXPECT_EQ(index.find("AAAAAAAA" + std::string("999999") + "AAAAAAAA"), nullptr);
+  for (const std::string& word : words) ASSERT_NE(lookUp(index, word), nullptr) << word;
+  EXPECT_EQ(lookUp(index, "AAAAAAAA" + std::string("999999") + "AAAAAAAA"), nullptr);
 }
 
 // Every byte counts, and so does the length: a change of any one byte, in words of every
@@ -321,7 +428,26 @@ TEST(KeywordIndex, HashCountsEveryByteAndTheLength) {
 // The seed a test gives is the one in use when the keys fit under it.
 TEST(KeywordIndex, GivenSeedIsTheFirstTried) {
   EXPECT_EQ(KeywordIndex(kTable, 12345).seed(), 12345u);
-  EXPECT_NE(KeywordIndex(kTable, 12345).find("int"), nullptr);
+  EXPECT_NE(lookUp(KeywordIndex(kTable, 12345), "int"), nullptr);
+}
+
+// The product's halves from four 32-bit multiplies, as 32-bit x86 builds take them, are those
+// of the 128-bit product.
+TEST(KeywordIndex, ProductOf32BitPartsIsTheWholeProduct) {
+  std::vector<std::uint64_t> values = {
+      0, 1, 0xFFFFFFFFu, std::uint64_t{1} << 32, ~std::uint64_t{0}, ~std::uint64_t{0} - 1};
+  for (std::uint64_t x = 1; values.size() < 40; ++x) values.push_back(Access::mix(x));
+  for (const std::uint64_t x : values) {
+    for (const std::uint64_t y : values) {
+      ASSERT_EQ(Access::foldedProductOf32BitParts(x, y), Access::foldedProduct(x, y))
+          << x << " " << y;
+    }
+  }
+  // Values worked out by hand: 2^64 - 1 squared is 2^128 - 2^65 + 1, whose halves are
+  // 2^64 - 2 and 1.
+  EXPECT_EQ(Access::foldedProductOf32BitParts(~std::uint64_t{0}, ~std::uint64_t{0}),
+            (~std::uint64_t{0} - 1) ^ 1);
+  EXPECT_EQ(Access::foldedProductOf32BitParts(std::uint64_t{1} << 32, std::uint64_t{1} << 32), 1u);
 }
 
 }  // namespace

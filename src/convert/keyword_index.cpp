@@ -21,11 +21,6 @@ char* append(char* out, std::string_view text) {
   return out + text.size();
 }
 
-struct HashedKey {
-  std::uint64_t hash;
-  std::uint32_t entry;
-};
-
 }  // namespace
 
 KeywordIndex::KeywordIndex(const KeywordTable& keywords) : KeywordIndex(keywords, kFirstSeed) {}
@@ -41,9 +36,10 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
     arenaSize +=
         kFontOpen.size() + colour.size() + kFontOpenEnd.size() + word.size() + kFontClose.size();
   }
-  // A slot names its entry in 32 bits.
-  constexpr std::uint64_t kMaxKeys = std::min<std::uint64_t>(
-      std::numeric_limits<std::size_t>::max() / 64, std::numeric_limits<std::uint32_t>::max());
+  // A slot names its entry in 32 bits, and a home lies within the 31 bits of a tag: at four
+  // homes per key, 2^29 keys.
+  constexpr std::uint64_t kMaxKeys =
+      std::min<std::uint64_t>(std::numeric_limits<std::size_t>::max() / 64, std::uint64_t{1} << 29);
   if (keys > kMaxKeys || arenaSize > std::numeric_limits<std::size_t>::max() / 2) {
     throw std::bad_alloc();
   }
@@ -58,10 +54,14 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
     char* const markup = append(append(append(out, kFontOpen), colour), kFontOpenEnd);
     out = append(append(markup, word), kFontClose);
     const char* const start = markup - kFontOpen.size() - colour.size() - kFontOpenEnd.size();
-    entries_.push_back({std::string_view(markup, word.size()),
-                        std::string_view(start, static_cast<std::size_t>(out - start))});
-    lengthsByFirstByte_[static_cast<unsigned char>(word[0])] |=
-        std::uint64_t{1} << std::min(word.size(), kLongLengthBit);
+    // The markup after a key is at least "</font>" and then the next markup or the padding, so
+    // more than 16 bytes after the key's start can be read.
+    entries_.push_back(
+        {{std::string_view(markup, word.size()),
+          std::string_view(start, static_cast<std::size_t>(out - start))},
+         word.size() <= kShortWord ? halvesOf(markup, word.size(), kByteMasks.data()) : Halves{}});
+    lengthsByFirstByte_[static_cast<unsigned char>(word[0])] |= std::uint64_t{1}
+                                                                << (word.size() % 64);
     longestKey_ = std::max(longestKey_, word.size());
   }
 
@@ -69,13 +69,15 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
   while ((std::uint64_t{1} << homeBits_) < 4 * keys) ++homeBits_;
   homeShift_ = 64 - homeBits_;
 
+  keys_ = HashKeys::of(seed_);
   for (unsigned failures = 1; !place(); ++failures) {
     // A new seed from the old one, a steady_clock reading and the index's address: no call
     // that can fail, and a value the keys cannot have been crafted against.
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
-    seed_ = absorb(absorb(seed_, ticks), address + failures);
+    seed_ = mix(mix(seed_ ^ ticks) ^ (address + failures));
+    keys_ = HashKeys::of(seed_);
     // Only keys with equal hashes under every seed, which the hash's rounds are made to rule
     // out, could fail build after build; for them the limit widens, so that the build ends
     // (at a limit of the number of keys every placement fits).
@@ -83,7 +85,7 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
   }
 }
 
-// The keys sorted by hash and laid out in that order, each in its home slot or, when that is
+// The keys sorted by tag and laid out in that order, each in its home slot or, when that is
 // taken, in the slot after the key before it: the layout that Robin Hood insertion gives, in
 // which no key lies further from its home than it must. The sort is a counting sort by home
 // slot, with an insertion sort for the few keys of one home, so a build takes linear time
@@ -91,47 +93,45 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
 bool KeywordIndex::place() {
   const std::size_t homes = std::size_t{1} << homeBits_;
   if (displacementLimit_ >= std::numeric_limits<std::size_t>::max() - homes) throw std::bad_alloc();
-  const std::size_t slots = homes + displacementLimit_ + 1;
-  if (slots > slotHashes_.max_size() || slots > slotEntries_.max_size()) throw std::bad_alloc();
+  const std::size_t slotCount = homes + displacementLimit_ + 1;
+  if (slotCount > slots_.max_size()) throw std::bad_alloc();
   const std::size_t keyCount = entries_.size();
 
-  // The slots' entry numbers serve first as the count of keys per home, then as where each
-  // home's keys go in the sorted order. Free slots keep such a number, never read: a free
-  // slot's hash equals no word's.
-  std::vector<HashedKey> keys(keyCount);
-  slotEntries_.assign(slots, 0);
+  // A key's place in the sorted order is its slot value, tag over entry. The slots serve first
+  // as the count of keys per home, then as where each home's keys go in the sorted order.
+  std::vector<std::uint64_t> keys(keyCount);
+  slots_.assign(slotCount, 0);
   for (std::uint32_t entry = 0; entry < keyCount; ++entry) {
-    const std::uint64_t keyHash = hash(entries_[entry].word, seed_);
-    keys[entry] = {keyHash, entry};
-    if (++slotEntries_[static_cast<std::size_t>(keyHash >> homeShift_)] > displacementLimit_ + 1) {
+    const std::uint64_t keyTag = keyHash(entries_[entry].markup.word) & kTagBits;
+    keys[entry] = keyTag | entry;
+    if (++slots_[static_cast<std::size_t>(keyTag >> homeShift_)] > displacementLimit_ + 1) {
       return false;
     }
   }
-  std::uint32_t start = 0;
+  std::uint64_t start = 0;
   for (std::size_t home = 0; home < homes; ++home) {
-    const std::uint32_t count = slotEntries_[home];
-    slotEntries_[home] = start;
+    const std::uint64_t count = slots_[home];
+    slots_[home] = start;
     start += count;
   }
-  std::vector<HashedKey> sorted(keyCount);
-  for (const HashedKey& key : keys) {
-    sorted[slotEntries_[static_cast<std::size_t>(key.hash >> homeShift_)]++] = key;
+  std::vector<std::uint64_t> sorted(keyCount);
+  for (const std::uint64_t key : keys) {
+    sorted[static_cast<std::size_t>(slots_[static_cast<std::size_t>(key >> homeShift_)]++)] = key;
   }
   for (std::size_t k = 1; k < keyCount; ++k) {
-    const HashedKey key = sorted[k];
+    const std::uint64_t key = sorted[k];
     std::size_t at = k;
-    for (; at > 0 && sorted[at - 1].hash > key.hash; --at) sorted[at] = sorted[at - 1];
+    for (; at > 0 && sorted[at - 1] > key; --at) sorted[at] = sorted[at - 1];
     sorted[at] = key;
   }
 
-  slotHashes_.assign(slots, kFreeSlot);
+  std::fill(slots_.begin(), slots_.end(), kFreeSlot);
   std::size_t next = 0;  // the first slot after the keys laid out so far
-  for (const HashedKey& key : sorted) {
-    const auto home = static_cast<std::size_t>(key.hash >> homeShift_);
+  for (const std::uint64_t key : sorted) {
+    const auto home = static_cast<std::size_t>(key >> homeShift_);
     const std::size_t slot = std::max(home, next);
     if (slot - home > displacementLimit_) return false;
-    slotHashes_[slot] = key.hash;
-    slotEntries_[slot] = key.entry;
+    slots_[slot] = key;
     next = slot + 1;
   }
   return true;
