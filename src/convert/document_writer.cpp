@@ -142,22 +142,33 @@ template <bool kColour>
 template <bool kColour>
 [[gnu::always_inline]] inline void convertLine(LineReader& line, PageLine& page,
                                                SyntaxHighlighter* highlighter) {
+  const char* at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
   for (;;) {
-    const char* at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
     line.takeTo(at);
     if (at != line.blockEnd()) [[likely]] {
       const auto byte = static_cast<unsigned char>(*at);
       if (byte == '\n') return;
-      // The commonest first: a word, which only a highlighter in code stops at.
-      Outcome outcome;
       if constexpr (kColour) {
-        outcome = SyntaxHighlighter::startsWord(byte)
-                      ? highlighter->words(line, page)
-                      : takeEvent<kColour>(byte, line, page, highlighter);
-      } else {
-        outcome = takeEvent<kColour>(byte, line, page, highlighter);
+        // The commonest first: the words up to the next byte the reader stops at, which it
+        // often knows then.
+        if (SyntaxHighlighter::startsWord(byte)) {
+          const Outcome outcome = highlighter->words(line, page);
+          if (outcome == Outcome::handled) {
+            at = line.next();
+            continue;
+          }
+          if (outcome == Outcome::declined) {
+            at = line.nextEvent(highlighter->events());
+            continue;
+          }
+        } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+          at = line.nextEvent(highlighter->events());
+          continue;
+        }
+      } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+        at = line.nextEvent(kNoColour);
+        continue;
       }
-      if (outcome == Outcome::handled) continue;
     } else if (line.ended()) {
       return;  // the text ends, and with it its last line
     }
@@ -165,6 +176,7 @@ template <bool kColour>
     page.putPlainTo(line.next());
     line.readOn();
     page.startPlain(line.next());
+    at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
   }
 }
 

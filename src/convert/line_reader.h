@@ -98,14 +98,21 @@ class LineReader {
     return base_ + static_cast<std::size_t>(std::countr_zero(found));
   }
 
+  // What takeWords did.
+  enum class Words {
+    toStop,      // took them all; next() is at the byte the reader stops at next
+    toChunkEnd,  // took them all, up to the chunk's end; what comes next is not known
+    oneGoesOn,   // took those before a word that may run on past the chunk or the block;
+                 // next() is at that word's first letter, for the slower way
+  };
+
   // In code, at a word's first letter: takes that word and the words after it up to the next
   // byte that is no word's start, as far as they lie whole in the chunk nextEvent looked at
   // last, handing each to take(begin, end). Words change no state and start nowhere but at
   // their first letter, so they are found from the chunk's masks alone, one after another,
-  // without a look at the bytes between. False when a word may run on past the chunk or the
-  // block: next() is then at its first letter, for the slower way.
+  // without a look at the bytes between.
   template <class TakeWord>
-  [[gnu::always_inline]] bool takeWords(TakeWord take) {
+  [[gnu::always_inline]] Words takeWords(TakeWord take) {
     const ChunkClasses& chunk = *chunk_;
     const auto offset = static_cast<std::size_t>(next_ - base_);
     const std::uint64_t from = ~std::uint64_t{0} << offset;
@@ -121,13 +128,16 @@ class LineReader {
       const char* end = begin + std::countr_zero(after);
       if (after == 0 || (end == end_ && !ended_)) {
         next_ = begin;
-        return false;
+        return Words::oneGoesOn;
       }
       take(begin, end);
     }
-    next_ = others ? base_ + std::countr_zero(others) : base_ + kChunkBytes;
-    if (next_ > end_) next_ = end_;
-    return true;
+    if (others != 0) {
+      next_ = base_ + std::countr_zero(others);
+      return Words::toStop;
+    }
+    next_ = base_ + kChunkBytes < end_ ? base_ + kChunkBytes : end_;
+    return Words::toChunkEnd;
   }
 
   // The byte ahead bytes after next(); kEndOfLine past the line's end, kNotYet past the block's.

@@ -77,14 +77,18 @@ class SyntaxHighlighter {
 
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
+  // Handled when the reader is then at that byte, declined when it does not know where it is.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
-    const bool whole = line.takeWords([&](const char* begin, const char* end) {
+    const LineReader::Words taken = line.takeWords([&](const char* begin, const char* end) {
       if (const KeywordMarkup* keyword =
               keywords_.find({begin, static_cast<std::size_t>(end - begin)})) {
         page.replace(begin, end, keyword->markup);
       }
     });
-    return whole ? Outcome::handled : word(line, page);
+    if (taken == LineReader::Words::oneGoesOn) {
+      return word(line, page) == Outcome::needMore ? Outcome::needMore : Outcome::declined;
+    }
+    return taken == LineReader::Words::toStop ? Outcome::handled : Outcome::declined;
   }
 
   // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
