@@ -153,11 +153,11 @@ template <bool kColour>
         // often knows then.
         if (SyntaxHighlighter::startsWord(byte)) {
           const Outcome outcome = highlighter->words(line, page);
-          if (outcome == Outcome::handled) {
+          if (outcome == Outcome::atStop) {
             at = line.next();
             continue;
           }
-          if (outcome == Outcome::declined) {
+          if (outcome == Outcome::handled) {
             at = line.nextEvent(highlighter->events());
             continue;
           }

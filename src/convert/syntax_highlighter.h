@@ -22,6 +22,7 @@ class SyntaxHighlighter {
   enum class Outcome {
     declined,  // nothing: the writer writes the byte
     handled,   // wrote the byte and took it, with whatever it needed of the bytes after it
+    atStop,    // as handled, and the reader is at the next byte it stops at
     needMore,  // nothing yet: the block ends before what the byte starts can be told
   };
 
@@ -77,7 +78,6 @@ class SyntaxHighlighter {
 
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
-  // Handled when the reader is then at that byte, declined when it does not know where it is.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
     const LineReader::Words taken = line.takeWords([&](const char* begin, const char* end) {
       if (const KeywordMarkup* keyword =
@@ -85,10 +85,14 @@ class SyntaxHighlighter {
         page.replace(begin, end, keyword->markup);
       }
     });
-    if (taken == LineReader::Words::oneGoesOn) {
-      return word(line, page) == Outcome::needMore ? Outcome::needMore : Outcome::declined;
+    switch (taken) {
+      case LineReader::Words::toStop:
+        return Outcome::atStop;
+      case LineReader::Words::toChunkEnd:
+        return Outcome::handled;
+      default:
+        return word(line, page);
     }
-    return taken == LineReader::Words::toStop ? Outcome::handled : Outcome::declined;
   }
 
   // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
