@@ -1,11 +1,18 @@
 // The conversion alone, on Java sources held in memory: writePage with the highlighter and the
 // keyword file in bench/keyWords.txt, in bytes of source per second.
 //
-//   convert_bench [--keywords=FILE] [benchmark flags] SOURCE.java...
+//   convert_bench [--keywords=FILE] [--classifier=NAME] [--index-once] [benchmark flags]
+//                 SOURCE.java...
 //
 // Every source gives two cases: the page into a buffer that is thrown away at every flush (the
 // conversion's own cost), and the page through the text-mode file layer into /dev/null (adding the
 // CR LF translation and the one write per line that the page's flushing costs).
+//
+// --classifier picks the block classifier: avx2, sse2, table, or machine (the default: the one
+// javapage runs here). The name of the one measured is in the output's context, "classifier".
+// Each iteration builds the keyword index, as every run of javapage does; with --index-once it is
+// built once before the iterations, so that a large keyword file's build does not hide the
+// lookups.
 
 #include <benchmark/benchmark.h>
 
@@ -15,36 +22,35 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <ostream>
-#include <streambuf>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "classifiers.h"
 #include "config/keyword_file.h"
 #include "convert/document_writer.h"
-#include "convert/syntax_highlighter.h"
+#include "convert/keyword_index.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/os.h"
 #include "platform/text_buffer.h"
+#include "support/conversion.h"
 
 namespace {
 
 using namespace javapage;
 
-// Gives the bytes of a string without copying them, as a file would.
-class MemoryReadBuf : public std::streambuf {
- public:
-  explicit MemoryReadBuf(const std::string& text) {
-    char* begin = const_cast<char*>(text.data());
-    setg(begin, begin, begin + text.size());
-  }
+struct Options {
+  ClassifyBlock classify = classifierForThisMachine();
+  bool indexOnce = false;
 };
 
 struct Source {
   std::string name;  // the class name the driver would enter: the file's stem
   std::string text;
+  std::unique_ptr<testing_support::MemoryBlocks> blocks;  // the text, handed out as a file's
 };
 
 KeywordTable keywordsFor(const KeywordTable& loaded, const HighlightSettings& settings,
@@ -54,39 +60,61 @@ KeywordTable keywordsFor(const KeywordTable& loaded, const HighlightSettings& se
   return keywords;
 }
 
-void convertToMemory(benchmark::State& state, const Source& source, const KeywordTable& loaded,
-                     const HighlightSettings& settings) {
+// The index of one iteration: the one built before them all, or a new one.
+class IndexFor {
+ public:
+  IndexFor(const std::unique_ptr<KeywordIndex>& once, const KeywordTable& keywords) {
+    if (once) {
+      index_ = once.get();
+    } else {
+      own_.emplace(keywords);
+      index_ = &*own_;
+    }
+  }
+  const KeywordIndex* get() const { return index_; }
+
+ private:
+  std::optional<KeywordIndex> own_;
+  const KeywordIndex* index_;
+};
+
+std::unique_ptr<KeywordIndex> indexOnce(const Options& options, const KeywordTable& keywords) {
+  return options.indexOnce ? std::make_unique<KeywordIndex>(keywords) : nullptr;
+}
+
+void convertToMemory(benchmark::State& state, Source& source, const KeywordTable& loaded,
+                     const HighlightSettings& settings, const Options& options) {
   KeywordTable keywords = keywordsFor(loaded, settings, source.name);
+  const std::unique_ptr<KeywordIndex> once = indexOnce(options, keywords);
   for (auto _ : state) {
-    MemoryReadBuf in(source.text);
-    std::istream sourceStream(&in);
+    source.blocks->rewind();
     TextWriteBuf out;  // attached to no file, it forgets what it is given at every flush
-    std::ostream pageStream(&out);
     ConversionStats stats;
-    SyntaxHighlighter highlighter(keywords, settings);
-    writePage(sourceStream, pageStream, source.name + ".html", settings, stats, &highlighter);
+    const IndexFor index(once, keywords);
+    writePage(*source.blocks, out, source.name + ".html", settings, stats, index.get(),
+              options.classify);
     benchmark::DoNotOptimize(stats.characterCount);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.text.size()));
 }
 
-void convertToNullFile(benchmark::State& state, const Source& source, const KeywordTable& loaded,
-                       const HighlightSettings& settings) {
+void convertToNullFile(benchmark::State& state, Source& source, const KeywordTable& loaded,
+                       const HighlightSettings& settings, const Options& options) {
   KeywordTable keywords = keywordsFor(loaded, settings, source.name);
+  const std::unique_ptr<KeywordIndex> once = indexOnce(options, keywords);
   int fd = os::openForWriting("/dev/null");
   if (fd == os::kNoFile) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }
   for (auto _ : state) {
-    MemoryReadBuf in(source.text);
-    std::istream sourceStream(&in);
+    source.blocks->rewind();
     TextWriteBuf out;
     out.attach(fd);
-    std::ostream pageStream(&out);
     ConversionStats stats;
-    SyntaxHighlighter highlighter(keywords, settings);
-    writePage(sourceStream, pageStream, source.name + ".html", settings, stats, &highlighter);
+    const IndexFor index(once, keywords);
+    writePage(*source.blocks, out, source.name + ".html", settings, stats, index.get(),
+              options.classify);
     benchmark::DoNotOptimize(stats.characterCount);
   }
   os::closeFile(fd);
@@ -106,20 +134,38 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
 
   std::string keywordPath = JAVAPAGE_BENCH_KEYWORDS;
+  static Options options;
+  bench::NamedClassifier classifier = bench::machineClassifier();
   std::vector<std::string> sourcePaths;
+  const std::string_view keywordFlag = "--keywords=";
+  const std::string_view classifierFlag = "--classifier=";
   for (int i = 1; i < argc; ++i) {
-    const char* keywordFlag = "--keywords=";
-    if (std::strncmp(argv[i], keywordFlag, std::strlen(keywordFlag)) == 0) {
-      keywordPath = argv[i] + std::strlen(keywordFlag);
+    const std::string_view arg = argv[i];
+    if (arg.starts_with(keywordFlag)) {
+      keywordPath = arg.substr(keywordFlag.size());
+    } else if (arg.starts_with(classifierFlag)) {
+      classifier = bench::classifierNamed(argv[i] + classifierFlag.size());
+      if (!classifier.classify) {
+        (void)std::fprintf(stderr, "no classifier %s in this build on this processor\n",
+                           classifier.name);
+        return 2;
+      }
+    } else if (arg == "--index-once") {
+      options.indexOnce = true;
     } else {
-      sourcePaths.emplace_back(argv[i]);
+      sourcePaths.emplace_back(arg);
     }
   }
   if (sourcePaths.empty()) {
-    (void)std::fprintf(stderr, "usage: %s [--keywords=FILE] [benchmark flags] SOURCE.java...\n",
+    (void)std::fprintf(stderr,
+                       "usage: %s [--keywords=FILE] [--classifier=avx2|sse2|table|machine] "
+                       "[--index-once] [benchmark flags] SOURCE.java...\n",
                        argv[0]);
     return 2;
   }
+  options.classify = classifier.classify;
+  benchmark::AddCustomContext("classifier", classifier.name);
+  benchmark::AddCustomContext("keyword index", options.indexOnce ? "built once" : "built per page");
 
   std::ifstream keywordFile(keywordPath, std::ios::binary);
   if (!keywordFile) {
@@ -138,14 +184,15 @@ int main(int argc, char** argv) {
       (void)std::fprintf(stderr, "cannot read %s\n", path.c_str());
       return 2;
     }
-    const Source& s = *source;
+    source->blocks = std::make_unique<testing_support::MemoryBlocks>(source->text, kTextBufferSize);
+    Source& s = *source;
     benchmark::RegisterBenchmark(("WritePage/memory/" + s.name).c_str(), [&s](
                                                                              benchmark::State& st) {
-      convertToMemory(st, s, loaded, settings);
+      convertToMemory(st, s, loaded, settings, options);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         ("WritePage/textfile/" + s.name).c_str(),
-        [&s](benchmark::State& st) { convertToNullFile(st, s, loaded, settings); })
+        [&s](benchmark::State& st) { convertToNullFile(st, s, loaded, settings, options); })
         ->Unit(benchmark::kMillisecond);
     sources.push_back(std::move(source));
   }

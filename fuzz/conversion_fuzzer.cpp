@@ -49,24 +49,6 @@ struct Options {
         addClassName((bits & 0x40) != 0) {}
 };
 
-// Gives at most limit bytes a read, so that whoever reads in blocks gets short ones.
-class ShortReads : public std::streambuf {
- public:
-  ShortReads(std::streambuf& source, std::size_t limit)
-      : source_(source), limit_(static_cast<std::streamsize>(limit)) {}
-
- protected:
-  int_type underflow() override { return source_.sgetc(); }
-  int_type uflow() override { return source_.sbumpc(); }
-  std::streamsize xsgetn(char* data, std::streamsize count) override {
-    return source_.sgetn(data, limit_ > 0 ? std::min(count, limit_) : count);
-  }
-
- private:
-  std::streambuf& source_;
-  std::streamsize limit_;
-};
-
 struct Run {
   std::string page;
   ConversionStats stats;
@@ -74,12 +56,13 @@ struct Run {
 
 bool sameFigures(const ConversionStats& stats, const model::Figures& figures) {
   if (stats.lineCount != figures.lineCount || stats.characterCount != figures.characterCount ||
-      stats.longLines.size() != figures.longLines.size()) {
+      stats.longLines->size() != figures.longLines.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < stats.longLines.size(); ++i) {
-    if (stats.longLines[i].lineNumber != figures.longLines[i].first ||
-        stats.longLines[i].length != figures.longLines[i].second) {
+  const std::vector<LongLine> longLines = testing_support::entriesOf(*stats.longLines);
+  for (std::size_t i = 0; i < longLines.size(); ++i) {
+    if (longLines[i].lineNumber != figures.longLines[i].first ||
+        longLines[i].length != figures.longLines[i].second) {
       return false;
     }
   }
@@ -87,19 +70,16 @@ bool sameFigures(const ConversionStats& stats, const model::Figures& figures) {
 }
 
 // The source read through the text layer from a file holding bytes, in reads of at most
-// readLimit bytes (0: any number); the page in memory.
-Run convertFile(fuzzing::MemoryFile& file, std::string_view bytes, std::size_t bufferSize,
-                std::size_t readLimit, const HighlightSettings& settings,
-                const KeywordTable* keywords) {
+// readSize bytes; the page in memory.
+Run convertFile(fuzzing::MemoryFile& file, std::string_view bytes, std::size_t readSize,
+                const HighlightSettings& settings, const KeywordTable* keywords) {
   file.reset(bytes);
-  TextReadBuf buffer(bufferSize);
-  buffer.attach(file.fd());
-  ShortReads reads(buffer, readLimit);
-  std::istream source(&reads);
-  std::ostringstream page;
+  TextReadBuf source(readSize);
+  source.attach(file.fd());
+  testing_support::MemorySink page;
   Run run;
   testing_support::writePageWith(source, page, kTitle, settings, run.stats, keywords);
-  run.page = page.str();
+  run.page = page.page();
   return run;
 }
 
@@ -173,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzzing::MemoryFile pageFile;
   const Options options(data[0]);
   const std::size_t readLimit = data[1];
+  const std::size_t readSize =
+      readLimit > 0 ? std::min(readLimit, options.readBufferSize) : options.readBufferSize;
   std::size_t keywordSize = std::min(static_cast<std::size_t>(data[2] | data[3] << 8), size - 4);
   std::string keywordText(reinterpret_cast<const char*>(data) + 4, keywordSize);
   std::string_view bytes(reinterpret_cast<const char*>(data) + 4 + keywordSize,
@@ -192,15 +174,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     sourceFile.reset(bytes);
     pageFile.reset("");
-    TextReadBuf in(options.readBufferSize);
+    TextReadBuf in(readSize);
     in.attach(sourceFile.fd());
-    ShortReads reads(in, readLimit);
     TextWriteBuf out(options.writeBufferSize);
     out.attach(pageFile.fd());
-    std::istream source(&reads);
-    std::ostream page(&out);
-    testing_support::writePageWith(source, page, kTitle, settings, real.stats, &keywords);
-    page.flush();
+    testing_support::writePageWith(in, out, kTitle, settings, real.stats, &keywords);
     FUZZ_CHECK(!out.failed());
     real.page = pageFile.contents();
   }
@@ -212,13 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      .text = safe.settings.textColor,
                      .lineNumbers = safe.settings.showLineNumbers};
 
-  Run plain =
-      convertFile(sourceFile, bytes, options.readBufferSize, readLimit, safe.settings, nullptr);
+  Run plain = convertFile(sourceFile, bytes, readSize, safe.settings, nullptr);
   FUZZ_CHECK(sameFigures(plain.stats, figures));
   FUZZ_CHECK(plain.page == model::plainPage(text, frame));
 
   // Whole blocks here: the real run, held against this one below, had short ones.
-  Run coloured = convertFile(sourceFile, bytes, kTextBufferSize, 0, safe.settings, &safe.keywords);
+  Run coloured = convertFile(sourceFile, bytes, kTextBufferSize, safe.settings, &safe.keywords);
   FUZZ_CHECK(sameFigures(coloured.stats, figures));
   const std::string head = model::pageHead(frame);
   FUZZ_CHECK(coloured.page.starts_with(head) && coloured.page.ends_with(model::kPageTail));
@@ -246,8 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(real.page ==
              crlf(model::pageHead(realFrame) + safe.restore(coloured.page.substr(head.size()))));
 
-  Run crlfCopy = convertFile(sourceFile, crlf(text), options.readBufferSize, readLimit,
-                             safe.settings, &safe.keywords);
+  Run crlfCopy = convertFile(sourceFile, crlf(text), readSize, safe.settings, &safe.keywords);
   FUZZ_CHECK(crlfCopy.page == coloured.page);
   FUZZ_CHECK(sameFigures(crlfCopy.stats, figures));
   return 0;

@@ -33,10 +33,13 @@ if [ ! -x "$e2e" ] || [ ! -x "$hardening" ]; then
   cmake --build --preset ci -j"$(nproc)"
 fi
 
-say "building the Windows program"
+say "building the Windows program, and the one that classifies its source byte by byte"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
+cmake --preset windows-scalar >/dev/null
+cmake --build --preset windows-scalar -j"$(nproc)"
 exe=build/windows/javapage.exe
+scalar_exe=build/windows-scalar/javapage.exe
 
 # A 32-bit PE that stands alone: it may import only DLLs that come with Windows.
 if ! i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386'; then
@@ -72,3 +75,5 @@ say "running the end-to-end table under wine"
 "$e2e" --program="$exe" --launcher=wine --windows
 say "running the bad-input table under wine"
 "$hardening" --program="$exe" --launcher=wine --windows
+say "running the end-to-end table under wine on the program without vector instructions"
+"$e2e" --program="$scalar_exe" --launcher=wine --windows

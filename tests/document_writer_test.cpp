@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "page_fixture.h"
 
@@ -20,7 +23,7 @@ TEST(DocumentWriter, EmptySourceGivesTheBareFrame) {
             "<body bgcolor = \"#eeeeee\" text = \"navy\">\n<pre>\n</pre>\n</body>\n</html>");
   EXPECT_EQ(result.stats.lineCount, 0u);
   EXPECT_EQ(result.stats.characterCount, 0u);
-  EXPECT_TRUE(result.stats.longLines.empty());
+  EXPECT_TRUE(result.stats.longLines->empty());
 }
 
 TEST(DocumentWriter, EveryLineIsOnePageLine) {
@@ -186,11 +189,12 @@ TEST(DocumentWriter, LinesWiderThan74ColumnsAreListed) {
   std::string source = std::string(74, 'a') + "\n" + std::string(75, 'a') + "\n" +
                        std::string(72, 'a') + "\t\n\t" + std::string(70, 'a') + "\n";
   auto result = convert(source);
-  ASSERT_EQ(result.stats.longLines.size(), 2u);
-  EXPECT_EQ(result.stats.longLines[0].lineNumber, 2);
-  EXPECT_EQ(result.stats.longLines[0].length, 75);
-  EXPECT_EQ(result.stats.longLines[1].lineNumber, 3);
-  EXPECT_EQ(result.stats.longLines[1].length, 76);
+  const std::vector<LongLine> longLines = testing_support::entriesOf(*result.stats.longLines);
+  ASSERT_EQ(longLines.size(), 2u);
+  EXPECT_EQ(longLines[0].lineNumber, 2);
+  EXPECT_EQ(longLines[0].length, 75);
+  EXPECT_EQ(longLines[1].lineNumber, 3);
+  EXPECT_EQ(longLines[1].length, 76);
   EXPECT_EQ(result.stats.characterCount, 74u + 75 + 76 + 74);
 }
 
@@ -198,14 +202,15 @@ TEST(DocumentWriter, StatisticsAccumulateAcrossConversions) {
   HighlightSettings settings;
   ConversionStats stats;
   for (int run = 0; run < 2; ++run) {
-    std::istringstream in(std::string(80, 'x') + "\n");
-    std::ostringstream out;
+    testing_support::MemoryBlocks in(std::string(80, 'x') + "\n");
+    testing_support::MemorySink out;
     writePage(in, out, "p", settings, stats, nullptr);
   }
   EXPECT_EQ(stats.lineCount, 2u);
   EXPECT_EQ(stats.characterCount, 160u);
-  ASSERT_EQ(stats.longLines.size(), 2u);
-  EXPECT_EQ(stats.longLines[1].lineNumber, 2) << "numbers go on from the earlier run";
+  const std::vector<LongLine> longLines = testing_support::entriesOf(*stats.longLines);
+  ASSERT_EQ(longLines.size(), 2u);
+  EXPECT_EQ(longLines[1].lineNumber, 2) << "numbers go on from the earlier run";
 }
 
 TEST(DocumentWriter, LineNumbersRightAlignedInFourColumns) {
@@ -213,22 +218,35 @@ TEST(DocumentWriter, LineNumbersRightAlignedInFourColumns) {
   settings.showLineNumbers = true;
   settings.textColor = "gray";
   std::string source;
-  for (int n = 1; n <= 10000; ++n) source += (n == 3 || n == 999) ? "\n" : "x\n";
+  for (int n = 1; n <= 100001; ++n) source += (n == 3 || n == 999) ? "\n" : "x\n";
   auto result = convert(source, settings);
 
   std::istringstream lines(result.body);
   std::vector<std::string> shown;
   for (std::string line; std::getline(lines, line);) shown.push_back(line);
-  ASSERT_EQ(shown.size(), 10000u);
+  ASSERT_EQ(shown.size(), 100001u);
+  struct Row {
+    std::size_t number;
+    const char* prefix;  // nullptr: the line is empty and shows no number
+  };
+  // Every carry into a new place, and the field's growth past four and five places, each with
+  // the line after it. These catch a count that takes the field's width as fixed once it has
+  // grown: the field is full only when the carry passes its first digit (20000, not 110000),
+  // the carry may run to that digit (100000), and the next count starts at the field's new end
+  // (10001, 100001).
+  const Row rows[] = {
+      {1, "   1: "},        {3, nullptr},         {4, "   4: "},      {9, "   9: "},
+      {10, "  10: "},       {99, "  99: "},       {100, " 100: "},    {998, " 998: "},
+      {999, nullptr},       {1000, "1000: "},     {9999, "9999: "},   {10000, "10000: "},
+      {10001, "10001: "},   {19999, "19999: "},   {20000, "20000: "}, {99999, "99999: "},
+      {100000, "100000: "}, {100001, "100001: "},
+  };
   const std::string font = "<font color=\"gray\">";
-  EXPECT_EQ(shown[0], font + "   1: </font>x");
-  EXPECT_EQ(shown[2], "") << "an empty line gets no number";
-  EXPECT_EQ(shown[3], font + "   4: </font>x") << "but uses one up";
-  EXPECT_EQ(shown[9], font + "  10: </font>x");
-  EXPECT_EQ(shown[998], "");
-  EXPECT_EQ(shown[999], font + "1000: </font>x");
-  EXPECT_EQ(shown[9999], font + "10000: </font>x");
-  EXPECT_EQ(result.stats.characterCount, 9998u) << "prefixes take no columns";
+  for (const Row& row : rows) {
+    EXPECT_EQ(shown[row.number - 1], row.prefix ? font + row.prefix + "</font>x" : "")
+        << "line " << row.number << (row.prefix ? "" : ": an empty line shows no number");
+  }
+  EXPECT_EQ(result.stats.characterCount, 99999u) << "prefixes take no columns";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Runs the document writer on text in memory and splits the page it writes.
 #pragma once
 
-#include <sstream>
 #include <string>
 
 #include "convert/document_writer.h"
@@ -15,15 +14,18 @@ struct Converted {
   ConversionStats stats;
 };
 
+inline constexpr std::size_t kWholeBlocks = 64 * 1024;
+
 inline Converted convert(const std::string& source, const HighlightSettings& settings = {},
                          const KeywordTable* keywords = nullptr,
                          const std::string& pageName = "Page.html",
-                         std::size_t blockSize = SourceReader::kBlockSize) {
-  std::istringstream in(source);
-  std::ostringstream out;
+                         std::size_t blockSize = kWholeBlocks,
+                         ClassifyBlock classify = classifierForThisMachine()) {
+  MemoryBlocks in(source, blockSize);
+  MemorySink out;
   Converted result;
-  writePageWith(in, out, pageName, settings, result.stats, keywords, blockSize);
-  result.page = out.str();
+  writePageWith(in, out, pageName, settings, result.stats, keywords, classify);
+  result.page = out.page();
   auto start = result.page.find("<pre>") + 5;
   auto end = result.page.rfind("\n</pre>");
   result.body = result.page.substr(start, end - start);

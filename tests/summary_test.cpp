@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "support/conversion.h"
+
 namespace javapage {
 namespace {
 
@@ -21,7 +23,9 @@ TEST(Summary, NoLongLines) {
 }
 
 TEST(Summary, OneLongLine) {
-  ConversionStats stats{.lineCount = 12, .characterCount = 1234567, .longLines = {{7, 75}}};
+  ConversionStats stats{.lineCount = 12,
+                        .characterCount = 1234567,
+                        .longLines = testing_support::longLinesHolding({{7, 75}})};
   EXPECT_EQ(summaryOf("src/My File.txt", stats),
             "\n=== Summary information for file \"src/My File.txt\" ===\n"
             "Number of characters: 1234567\nNumber of lines: 12\n"
@@ -29,9 +33,10 @@ TEST(Summary, OneLongLine) {
 }
 
 TEST(Summary, SeveralLongLinesAndFiguresBeyond32Bits) {
-  ConversionStats stats{.lineCount = 5000000000,
-                        .characterCount = 9000000000,
-                        .longLines = {{2, 80}, {4294967297, 5000000000}}};
+  ConversionStats stats{
+      .lineCount = 5000000000,
+      .characterCount = 9000000000,
+      .longLines = testing_support::longLinesHolding({{2, 80}, {4294967297, 5000000000}})};
   EXPECT_EQ(summaryOf("A.java", stats),
             "\n=== Summary information for file \"A.java\" ===\n"
             "Number of characters: 9000000000\nNumber of lines: 5000000000\n"

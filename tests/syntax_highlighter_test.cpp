@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "page_fixture.h"
+#include "platform/text_buffer.h"
 
 namespace javapage {
 namespace {
@@ -51,7 +52,7 @@ TEST_P(Highlighting, Page) {
   auto plain = convert(c.source, colours());
   EXPECT_EQ(coloured.stats.lineCount, plain.stats.lineCount);
   EXPECT_EQ(coloured.stats.characterCount, plain.stats.characterCount);
-  EXPECT_EQ(coloured.stats.longLines.size(), plain.stats.longLines.size());
+  EXPECT_EQ(coloured.stats.longLines->size(), plain.stats.longLines->size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{.name = "BlockMarkInLineCommentIsText",
                          .source = "// a /* b\nint",
                          .body = kComment + "// a /* b</font>\n" + kInt},
+                    // Two guards keep the "*/" plain: a line comment's events offer no marks,
+                    // and only a block comment ends at one. Either alone holds; with both gone
+                    // the text after the mark leaves the comment and its keyword is coloured.
+                    Case{.name = "EndMarkInLineCommentIsText",
+                         .source = "// scan src/**/*.java int",
+                         .body = kComment + "// scan src/**/*.java int</font>"},
                     Case{.name = "LineMarkInBlockCommentIsText",
                          .source = "/* // */int",
                          .body = kComment + "/* // */" + kAfterBlock + kInt},
@@ -224,7 +231,7 @@ TEST(Highlighting, ColumnsMatchTheSource) {
   }
 }
 
-// The program reads its source in blocks of SourceReader::kBlockSize bytes. A comment or a
+// The program reads its source in blocks of kTextBufferSize bytes. A comment or a
 // string that starts at a block's first byte, or whose keyword does, is one element as
 // anywhere else, and the keyword in it stays plain.
 TEST(Highlighting, CommentsAndStringsAtTheProgramsBlockBoundary) {
@@ -244,7 +251,7 @@ TEST(Highlighting, CommentsAndStringsAtTheProgramsBlockBoundary) {
   };
   for (const Boundary& c : cases) {
     // A first line of plain bytes puts the line where its byte at starts a block.
-    std::string first(SourceReader::kBlockSize - 1 - c.at, '.');
+    std::string first(kTextBufferSize - 1 - c.at, '.');
     std::string body = convert(first + "\n" + c.line, colours(), &kKeywords).body;
     ASSERT_TRUE(body.starts_with(first + "\n")) << c.line << ", the first line";
     EXPECT_EQ(body.substr(first.size() + 1), c.shown) << c.line << ", block from its byte " << c.at;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -24,7 +25,9 @@
 #include "platform/os.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
+#include "report/spilling_long_lines.h"
 #include "report/summary.h"
+#include "support/conversion.h"
 #include "support/crlf.h"
 #include "support/page_frame.h"
 #include "support/page_model.h"
@@ -95,6 +98,31 @@ long writeUntilFull(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size));
 }
 
+// Closes the descriptor, but reports an error for a file open for writing only, as a network
+// file system does for a write that fails only when the file is closed.
+int closeFailingForWrittenFiles(int fd) {
+  const bool writing = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY;
+  const int closed = ::close(fd);
+  if (closed != 0 || !writing) return closed;
+  errno = EIO;
+  return -1;
+}
+
+// The identities the same-file check is given in place of the system's.
+os::FileIdentity identityOfOpen;
+os::FileIdentity identityOfNamed;
+
+bool identifyOpenAsSet(int, os::FileIdentity& identity) {
+  identity = identityOfOpen;
+  return true;
+}
+
+bool identifyNamedAsSet(const std::string&, os::FileIdentity& identity) {
+  identity = identityOfNamed;
+  return true;
+}
+
+using testing_support::entriesOf;
 using testing_support::TemporaryDirectory;
 
 struct PartWayCase {
@@ -211,6 +239,33 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
   }
 }
 
+// Two file systems may each hold a file of the same number, as a source in /tmp and a page in
+// the home directory can: only the device and the number together tell a file.
+TEST(IsSameFile, ComparesTheDeviceAndTheFileNumber) {
+  struct Case {
+    const char* name;
+    os::FileIdentity open;
+    os::FileIdentity named;
+    bool same;
+  };
+  const Case cases[] = {
+      {.name = "the same file", .open = {7, 42}, .named = {7, 42}, .same = true},
+      {.name = "another file there", .open = {7, 42}, .named = {7, 43}, .same = false},
+      {.name = "the same number on another device",
+       .open = {7, 42},
+       .named = {8, 42},
+       .same = false},
+  };
+  FaultySystem faults;
+  faults.calls().identifyOpen = identifyOpenAsSet;
+  faults.calls().identifyNamed = identifyNamedAsSet;
+  for (const Case& c : cases) {
+    identityOfOpen = c.open;
+    identityOfNamed = c.named;
+    EXPECT_EQ(os::isSameFile(0, "Page.html"), c.same) << c.name;
+  }
+}
+
 TEST(ReadSome, WaitsForInputOnANonBlockingPipe) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
@@ -276,16 +331,10 @@ TEST(WriteAll, FailsRatherThanWaitsWhenTheReaderGoes) {
   reader.join();
 }
 
-std::vector<LongLine> entriesOf(const LongLineList& list) {
-  std::vector<LongLine> entries;
-  list.forEach([&](const LongLine& line) { entries.push_back(line); });
-  return entries;
-}
-
 // Where the temporary file stands: there, not to be made, or full after its first bytes.
 enum class Spill { kFile, kNoFile, kFullAfterOneSpill };
 
-TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
+TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
   struct Case {
     const char* name;
     std::size_t bound;
@@ -312,11 +361,11 @@ TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
       writableUpTo = static_cast<off_t>(c.bound * sizeof(LongLine));
       faults.calls().write = writeUntilFull;
     }
-    LongLineList list(c.bound);
+    SpillingLongLines list(c.bound);
     std::vector<LongLine> expected;
     for (int i = 0; i < c.count; ++i) {
       LongLine line{3 * i + 1, 75 + i};
-      list.push_back(line);
+      list.append(line);
       expected.push_back(line);
       if (c.spill == Spill::kFile) {
         ASSERT_LE(list.inMemory(), c.bound) << c.name;
@@ -329,7 +378,6 @@ TEST(LongLineList, KeepsEveryEntryInOrderWithFewInMemory) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
       ASSERT_EQ(entries[i].lineNumber, expected[i].lineNumber) << c.name << ", entry " << i;
       ASSERT_EQ(entries[i].length, expected[i].length) << c.name << ", entry " << i;
-      ASSERT_EQ(list[i].lineNumber, expected[i].lineNumber) << c.name << ", entry " << i;
     }
     EXPECT_EQ(entriesOf(list).size(), expected.size()) << c.name << ", read back twice";
     if (c.spill == Spill::kNoFile) {
@@ -354,16 +402,18 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
     }
   }
   std::string summaries[2];
-  for (std::size_t bound : {std::size_t{2}, LongLineList::kMemoryBound}) {
-    ConversionStats stats{.longLines = LongLineList(bound)};
-    std::istringstream in(source);
-    std::ostringstream page;
+  for (std::size_t bound : {std::size_t{2}, SpillingLongLines::kMemoryBound}) {
+    auto list = std::make_unique<SpillingLongLines>(bound);
+    const SpillingLongLines& spilling = *list;
+    ConversionStats stats{.longLines = std::move(list)};
+    testing_support::MemoryBlocks in(source);
+    testing_support::MemorySink page;
     writePage(in, page, "P.html", {}, stats, nullptr);
     std::ostringstream out;
     printSummary("P.java", out, stats);
     summaries[bound == 2 ? 0 : 1] = out.str();
     if (bound == 2) {
-      EXPECT_LE(stats.longLines.inMemory(), 2u);
+      EXPECT_LE(spilling.inMemory(), 2u);
     }
   }
   EXPECT_EQ(summaries[0], summaries[1]);
@@ -380,7 +430,8 @@ struct RunOutcome {
   std::string page;
 };
 
-RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t)) {
+RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t),
+                         int (*close)(int) = nullptr) {
   TemporaryDirectory dir("javapage-faults");
   dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
   dir.write("A.java", source);
@@ -390,6 +441,7 @@ RunOutcome runWithSource(const std::string& source, long (*write)(int, const cha
   failingFrom = 64 * 1024;
   faults.calls().read = readFailingPartWay;
   if (write) faults.calls().write = write;
+  if (close) faults.calls().close = close;
   std::istringstream in("");
   std::ostringstream out;
   std::ostringstream err;
@@ -456,6 +508,17 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
 }
 
+// A page written whole whose close then fails is a page not written.
+TEST(Run, APageWhoseCloseFailsIsAFailedRun) {
+  const std::string page = runWithSource("x\n", nullptr).page;
+  RunOutcome outcome = runWithSource("x\n", nullptr, closeFailingForWrittenFiles);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "Press Enter to exit program...");
+  EXPECT_EQ(outcome.err,
+            "The .html file could not be written.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(outcome.page, page) << "every byte was written";
+}
+
 // Every write call's bytes, until writesBeforeFailing have been made; then every write fails.
 std::vector<std::string> recordedWrites;
 std::size_t writesBeforeFailing = 0;
@@ -484,7 +547,13 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
   buffer.attach(1);
   buffer.sputn("<head>\n", 7);
   std::optional<PageLine> line;
-  if (throughPageLine) line.emplace(buffer);
+  // A line of text alone, no bytes of a source: the page line's plain bytes are none, and lie
+  // where it may read a few dozen bytes past them.
+  static const char kNoSource[64] = {};
+  if (throughPageLine) {
+    line.emplace(buffer);
+    line->startPlain(kNoSource);
+  }
   for (int number = 0; number < 300; ++number) {
     const auto size = static_cast<std::size_t>(number * 37 % 301);
     const std::string text(size, static_cast<char>('a' + number % 26));
@@ -492,17 +561,13 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
     for (std::size_t at = 0; at < text.size(); at += piece) {
       const std::string_view part = std::string_view(text).substr(at, piece);
       if (line) {
-        if (part.size() == 1) {
-          line->put(part[0]);
-        } else {
-          line->put(part);
-        }
+        line->putText(part);
       } else {
         buffer.sputn(part.data(), static_cast<std::streamsize>(part.size()));
       }
     }
     if (line) {
-      line->end();
+      line->endLine(kNoSource);
     } else {
       buffer.sputc('\n');
       buffer.pubsync();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -72,6 +73,38 @@ TEST(TextReadBuf, LongInputAcrossManyBuffers) {
   }
   EXPECT_EQ(readAsText(bytes, 7), text);
   EXPECT_EQ(readAsText(bytes, 4096), text);
+}
+
+// Read a block at a time, the text is the same as read as a stream, whatever a reader keeps of
+// each block for the next: here, up to 1,000 bytes, far more than the room the buffer first
+// keeps before what it reads, which must then grow and keep the bytes. CR LF pairs fall on
+// block boundaries too.
+TEST(TextReadBuf, BlocksKeepWhatTheReaderLeaves) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i)
+    bytes += static_cast<char>('a' + i % 26) + std::string(i % 7 == 0 ? "\r\n" : "");
+  const std::string text = readAsText(bytes, 4096);
+  for (std::size_t readSize : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+    TemporaryDirectory dir("javapage-text");
+    dir.write("f", bytes);
+    int fd = ::open((dir / "f").c_str(), O_RDONLY);
+    TextReadBuf buffer(readSize);
+    buffer.attach(fd);
+    std::string read;
+    std::size_t keep = 0;
+    for (;;) {
+      const TextBlocks::Block block = buffer.nextBlock(keep);
+      const auto size = static_cast<std::size_t>(block.end - block.begin);
+      ASSERT_GE(size, keep);
+      EXPECT_EQ(std::string(block.begin, keep), read.substr(read.size() - keep))
+          << "the kept bytes come first, blocks of " << readSize;
+      read += std::string(block.begin + keep, block.end);
+      if (block.ended) break;
+      keep = std::min<std::size_t>(size, 1000);  // as a reader of a long word would
+    }
+    ::close(fd);
+    EXPECT_EQ(read, text) << "blocks of " << readSize;
+  }
 }
 
 TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "javapage/long_line_list.h"
+#include "javapage/long_lines.h"
 
 namespace javapage {
 
@@ -14,10 +15,12 @@ inline constexpr int kLongLineLimit = 74;
 struct ConversionStats {
   std::uint64_t lineCount = 0;
   std::uint64_t characterCount = 0;
-  LongLineList longLines;  // in source order
+  // In source order; in memory unless the owner hands in a list of its own.
+  std::unique_ptr<LongLines> longLines = std::make_unique<LongLinesInMemory>();
 };
 
-// The process-wide statistics: written only by the conversion, read by the summary.
+// The process-wide statistics: written only by the conversion, read by the summary. Defined,
+// with the list that spills to a temporary file, in src/driver/process_records.cpp.
 extern ConversionStats conversionStats;
 
 }  // namespace javapage

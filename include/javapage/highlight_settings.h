@@ -16,6 +16,7 @@ struct HighlightSettings {
 };
 
 // The process-wide settings: filled by loadKeywordFile, read by the driver and the conversion.
+// Defined in src/driver/process_records.cpp.
 extern HighlightSettings highlightSettings;
 
 }  // namespace javapage

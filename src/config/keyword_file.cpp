@@ -8,8 +8,6 @@
 
 namespace javapage {
 
-HighlightSettings highlightSettings;
-
 namespace {
 
 constexpr char kKeywordFileName[] = "keyWords.txt";

@@ -1,17 +1,15 @@
 #include "convert/convert_to_html.h"
 
 #include "convert/document_writer.h"
-#include "convert/syntax_highlighter.h"
+#include "convert/keyword_index.h"
 #include "javapage/highlight_settings.h"
 
 namespace javapage {
 
-ConversionStats conversionStats;
-
 void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
                    const KeywordTable& keywords) {
-  SyntaxHighlighter highlighter(keywords, highlightSettings);
-  writePage(source, page, pageName, highlightSettings, conversionStats, &highlighter);
+  const KeywordIndex index(keywords);
+  writePage(source.blocks(), page.lines(), pageName, highlightSettings, conversionStats, &index);
   page.close();
   source.close();
 }

@@ -1,244 +1,284 @@
 #include "convert/document_writer.h"
 
-#include <algorithm>
-#include <string>
 #include <string_view>
 
-#include "convert/line_cursor.h"
+#include "convert/line_reader.h"
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
+#include "convert/syntax_highlighter.h"
 #include "convert/utf8.h"
 
 namespace javapage {
 
 namespace {
 
-// The acute accent of Latin-1 and Windows-1252. Outside a UTF-8 character it is written as an
-// entity, so that it shows as ´ whatever character set the browser takes the page to be in.
-constexpr unsigned char kAcuteAccent = 0xB4;
 constexpr std::uint64_t kTabStop = 4;
 constexpr std::size_t kLineNumberWidth = 4;
 
-void put(std::streambuf& page, std::string_view text) {
-  page.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-}
+// Without a highlighter, where a string would stop: a backslash then goes out as it is.
+constexpr Events kNoColour = &ChunkClasses::inText;
 
-// The prefix of a numbered line: start, the text colour's font tag, then the number
-// right-aligned in a field of four (a longer number takes the room it needs). It is kept as
+using Outcome = SyntaxHighlighter::Outcome;
+
+// The prefix of a numbered line: the text colour's font tag, then the number right-aligned in
+// a field of four (a longer number takes the room it needs), then ": </font>". It is kept as
 // text and counted up in place, so that a line's number costs a few stores, not a conversion.
 class LineNumberPrefix {
  public:
-  explicit LineNumberPrefix(std::string_view start)
-      : text_(std::string(start) + std::string(kLineNumberWidth, ' ') + ": </font>"),
-        fieldStart_(start.size()),
-        digitsEnd_(fieldStart_ + kLineNumberWidth) {}
+  explicit LineNumberPrefix(const std::string& textColor)
+      : fieldStart_(fontStart(textColor).size()), digitsEnd_(fieldStart_ + kLineNumberWidth) {
+    setText(fontStart(textColor) + std::string(kLineNumberWidth - 1, ' ') + "1: </font>");
+  }
 
-  // From 0, which shows as blanks only, to the next number.
-  void countUp() {
-    std::size_t at = digitsEnd_;
-    while (at > fieldStart_ && text_[at - 1] == '9') text_[--at] = '0';
-    if (at == fieldStart_) {  // the nines filled the field: it grows by one place
-      text_.insert(fieldStart_, 1, '1');
-      ++digitsEnd_;
-    } else if (text_[at - 1] == ' ') {
-      text_[at - 1] = '1';
+  // From 1 to the next number. Nine lines in ten only the last digit moves.
+  [[gnu::always_inline]] void countUp() {
+    char& last = text_.data()[digitsEnd_ - 1];
+    if (last >= '0' && last < '9') {
+      ++last;
     } else {
-      ++text_[at - 1];
+      carry();
     }
   }
 
-  std::string_view text() const { return text_; }
+  const PaddedText& text() const { return text_; }
 
  private:
-  std::string text_;
-  std::size_t fieldStart_;
-  std::size_t digitsEnd_;
-};
-
-// The bytes the writer translates itself, before the highlighter sees any byte.
-constexpr ByteSet kTranslated = byteSetOf([](unsigned char byte) {
-  return byte == '\t' || byte == '&' || byte == '<' || byte == '>' || byte >= 0x80;
-});
-
-// The bytes that go to the page as they are, in code and in a string or comment: every byte
-// but the translated ones, the double quote, the line feed and those the highlighter may
-// want there.
-struct PlainBytes {
-  ByteSet inCode{};
-  ByteSet inText{};
-};
-
-PlainBytes plainBytes(const SyntaxHighlighter* highlighter) {
-  auto writtenAsItIs = [](unsigned char byte) {
-    return !kTranslated[byte] && byte != '"' && byte != '\n';
-  };
-  if (!highlighter) return {byteSetOf(writtenAsItIs), byteSetOf(writtenAsItIs)};
-  return {byteSetOf([&](unsigned char byte) {
-            return writtenAsItIs(byte) && !SyntaxHighlighter::handles(byte);
-          }),
-          byteSetOf([&](unsigned char byte) {
-            return writtenAsItIs(byte) && !SyntaxHighlighter::handlesInText(byte);
-          })};
-}
-
-// A byte that is not part of a well-formed UTF-8 character: written as it is, but for the acute
-// accent.
-void putLoneByte(PageLine& page, unsigned char byte) {
-  if (byte == kAcuteAccent) {
-    page.put("&acute;");
-  } else {
-    page.put(static_cast<char>(byte));
+  void carry() {
+    char* text = text_.data();
+    std::size_t at = digitsEnd_;
+    while (at > fieldStart_ && text[at - 1] == '9') text[--at] = '0';
+    if (at == fieldStart_) {  // the nines filled the field: it grows by one place
+      std::string grown(text_.text());
+      grown.insert(fieldStart_, 1, '1');
+      setText(grown);
+      ++digitsEnd_;
+    } else if (text[at - 1] == ' ') {
+      text[at - 1] = '1';
+    } else {
+      ++text[at - 1];
+    }
   }
+
+  void setText(std::string_view text) { text_ = PaddedText(text); }
+
+  std::size_t fieldStart_;  // where the digits' field starts, after the font tag
+  std::size_t digitsEnd_;
+  PaddedText text_;
+};
+
+// A byte from 0x80 up that is not part of a well-formed UTF-8 character: written as it is, but
+// for the acute accent.
+[[gnu::always_inline]] inline void takeLoneByte(LineReader& line, PageLine& page) {
+  const char* at = line.next();
+  if (static_cast<unsigned char>(*at) == kAcuteAccent) page.replace(at, at + 1, kAcute);
+  line.take(1);
 }
 
-// Writes the byte from 0x80 up that the line has reached, and the rest of the UTF-8 character
-// it starts, and returns how many bytes it took. A well-formed character becomes a character
-// reference, or stays as its bytes where it has none. Any other byte goes out on its own. The
-// first byte that breaks a character off is given back: it is no continuation of the lead,
-// so it may start anything.
-std::uint64_t putNonAscii(unsigned char lead, LineCursor& cursor, PageLine& page) {
+// The byte from 0x80 up at line.next(): a well-formed UTF-8 character becomes a character
+// reference, or stays as its bytes where it has none; any other byte goes out on its own, and
+// the next byte is looked at afresh.
+[[gnu::always_inline]] inline Outcome takeNonAscii(LineReader& line, PageLine& page) {
+  const char* at = line.next();
+  const auto lead = static_cast<unsigned char>(*at);
   const int size = utf8::sizeFor(lead);
   unsigned char bytes[4] = {lead};
-  int taken = 1;
-  while (taken < size) {
-    const int c = cursor.take();
-    if (c == LineCursor::kEndOfLine) break;
-    const auto byte = static_cast<unsigned char>(c);
-    if (taken == 1 ? !utf8::fitsAfterLead(lead, byte) : !utf8::isContinuation(byte)) {
-      cursor.giveBack();
-      break;
+  for (int i = 1; i < size; ++i) {
+    const int next = line.peek(static_cast<std::size_t>(i));
+    if (next == LineReader::kNotYet) return Outcome::needMore;
+    const auto byte = static_cast<unsigned char>(next);
+    if (next < 0 || !(i == 1 ? utf8::fitsAfterLead(lead, byte) : utf8::isContinuation(byte))) {
+      takeLoneByte(line, page);
+      return Outcome::handled;
     }
-    bytes[taken++] = byte;
+    bytes[i] = byte;
   }
-  if (size > 0 && taken == size) {
-    const char32_t codePoint = utf8::decode(bytes, size);
-    if (writtenAsReference(codePoint)) {
-      char reference[kLongestCharacterReference];
-      page.put(std::string_view(
-          reference,
-          static_cast<std::size_t>(characterReference(codePoint, reference) - reference)));
-    } else {
-      page.put(
-          std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
-    }
-    return static_cast<std::uint64_t>(size);
+  if (size == 0) {
+    takeLoneByte(line, page);
+    return Outcome::handled;
   }
-  for (int i = 0; i < taken; ++i) putLoneByte(page, bytes[i]);
-  return static_cast<std::uint64_t>(taken);
+  const char32_t codePoint = utf8::decode(bytes, size);
+  if (writtenAsReference(codePoint)) page.replace(at, at + size, characterReference(codePoint));
+  line.take(static_cast<std::size_t>(size));
+  return Outcome::handled;
 }
 
-// Writes one source line and returns its width in columns. Runs of plain bytes, which neither
-// this table nor the highlighter changes, are copied at once; in a string or comment, where
-// the highlighter leaves words alone, the runs take in the words.
-std::uint64_t convertLine(LineCursor& cursor, PageLine& page, SyntaxHighlighter* highlighter,
-                          const PlainBytes& plain) {
-  std::uint64_t column = 0;
-  for (;;) {
-    bool inText = highlighter && !highlighter->inCode();
-    std::string_view run = cursor.takeWhile(inText ? plain.inText : plain.inCode);
-    if (!run.empty()) {
-      page.put(run);
-      column += run.size();
+// The byte at line.next(), one the line reader stopped at: an escape, or one the highlighter
+// asked for.
+template <bool kColour>
+[[gnu::always_inline]] inline Outcome takeEvent(unsigned char byte, LineReader& line,
+                                                PageLine& page, SyntaxHighlighter* highlighter) {
+  const char* at = line.next();
+  switch (byte) {
+    case '\t': {
+      const std::uint64_t blanks = kTabStop - line.column() % kTabStop;
+      page.replace(at, at + 1, kBlanks, static_cast<std::size_t>(blanks));
+      line.takeTab(blanks);
+      return Outcome::handled;
     }
-    int c = cursor.take();
-    if (c == LineCursor::kEndOfLine) break;
-    auto byte = static_cast<unsigned char>(c);
-    if (!kTranslated[byte]) {
-      ++column;
-      if (highlighter && highlighter->handleByte(byte, cursor, page, column)) continue;
-      if (byte == '"') {
-        page.put("&quot;");
-      } else {
-        page.put(static_cast<char>(byte));
+    case '&':
+      page.replace(at, at + 1, kAmpersand);
+      break;
+    case '<':
+      page.replace(at, at + 1, kLessThan);
+      break;
+    case '>':
+      page.replace(at, at + 1, kGreaterThan);
+      break;
+    default:
+      if (byte >= 0x80) return takeNonAscii(line, page);
+      if constexpr (kColour) {
+        const Outcome outcome = highlighter->handleByte(byte, line, page);
+        if (outcome != Outcome::declined) return outcome;
       }
-      continue;
-    }
-    switch (byte) {
-      case '\t': {
-        std::uint64_t blanks = kTabStop - column % kTabStop;
-        page.put(std::string_view("    ", static_cast<std::size_t>(blanks)));
-        column += blanks;
-        continue;
-      }
-      case '&':
-        page.put("&amp;");
-        break;
-      case '<':
-        page.put("&lt;");
-        break;
-      case '>':
-        page.put("&gt;");
-        break;
-      default:  // from 0x80 up
-        column += putNonAscii(byte, cursor, page);
-        continue;
-    }
-    ++column;
+      if (byte == '"') page.replace(at, at + 1, kQuote);
+      break;
   }
-  return column;
+  line.take(1);
+  return Outcome::handled;
+}
+
+// Writes the line from line.next() on, up to its end. The bytes between the ones the reader
+// stops at go to the page as they are.
+template <bool kColour>
+[[gnu::always_inline]] inline void convertLine(LineReader& line, PageLine& page,
+                                               SyntaxHighlighter* highlighter) {
+  const char* at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
+  for (;;) {
+    line.takeTo(at);
+    if (at != line.blockEnd()) [[likely]] {
+      const auto byte = static_cast<unsigned char>(*at);
+      if (byte == '\n') return;
+      if constexpr (kColour) {
+        // The commonest first: the words up to the next byte the reader stops at, which it
+        // often knows then.
+        if (SyntaxHighlighter::startsWord(byte)) {
+          const Outcome outcome = highlighter->words(line, page);
+          if (outcome == Outcome::atStop) {
+            at = line.next();
+            continue;
+          }
+          if (outcome == Outcome::handled) {
+            at = line.nextEvent(highlighter->events());
+            continue;
+          }
+        } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+          at = line.nextEvent(highlighter->events());
+          continue;
+        }
+      } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+        at = line.nextEvent(kNoColour);
+        continue;
+      }
+    } else if (line.ended()) {
+      return;  // the text ends, and with it its last line
+    }
+    // The line goes on in the next block, which starts with what is not taken yet.
+    page.putPlainTo(line.next());
+    line.readOn();
+    page.startPlain(line.next());
+    at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
+  }
+}
+
+// Every line of the source; with a highlighter when kColour is set.
+template <bool kColour>
+[[gnu::always_inline]] inline void writeLines(LineReader& line, PageLine& page,
+                                              SyntaxHighlighter* highlighter,
+                                              const HighlightSettings& settings,
+                                              ConversionStats& stats) {
+  LineNumberPrefix lineNumberPrefix(settings.textColor);
+  const bool showLineNumbers = settings.showLineNumbers;
+  std::uint64_t lines = 0;
+  std::uint64_t characters = 0;
+  while (line.startLine()) {
+    ++lines;
+    if (showLineNumbers && !line.lineIsEmpty()) page.putFirst(lineNumberPrefix.text());
+    page.startPlain(line.next());
+    // Counted up once the prefix is written, for the next line: a prefix read in 16-byte moves
+    // right after one of its bytes was stored would wait for the store.
+    lineNumberPrefix.countUp();
+    if constexpr (kColour) highlighter->beginLine();
+    convertLine<kColour>(line, page, highlighter);
+    if constexpr (kColour) highlighter->endLine(line, page);
+    page.endLine(line.next());
+    const std::uint64_t width = line.endLine();
+    if (width > static_cast<std::uint64_t>(kLongLineLimit)) [[unlikely]] {
+      stats.longLines->append(
+          {static_cast<std::int64_t>(stats.lineCount + lines), static_cast<std::int64_t>(width)});
+    }
+    characters += width;
+  }
+  stats.lineCount += lines;
+  stats.characterCount += characters;
 }
 
 // The page's name, as the title shows it: a well-formed UTF-8 character becomes a character
 // reference, as on the page, and every other byte stays as it is.
-void putTitle(std::streambuf& page, std::string_view name) {
+void putTitle(PageLine& page, std::string_view name) {
   while (!name.empty()) {
     const int size = utf8::sizeAt(name);
     const char32_t codePoint =
         size > 0 ? utf8::decode(reinterpret_cast<const unsigned char*>(name.data()), size) : 0;
-    if (size == 0 || !writtenAsReference(codePoint)) {
+    if (size > 0 && writtenAsReference(codePoint)) {
+      const ShortMarkup reference = characterReference(codePoint);
+      page.putText(reference.text());
+      name.remove_prefix(static_cast<std::size_t>(size));
+    } else {
       const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 1;
-      put(page, name.substr(0, bytes));
+      page.putText(name.substr(0, bytes));
       name.remove_prefix(bytes);
-      continue;
     }
-    char reference[kLongestCharacterReference];
-    put(page, std::string_view(
-                  reference,
-                  static_cast<std::size_t>(characterReference(codePoint, reference) - reference)));
-    name.remove_prefix(static_cast<std::size_t>(size));
   }
+}
+
+void putHead(PageLine& page, const std::string& pageName, const HighlightSettings& settings) {
+  page.putText("<html>");
+  page.newLine();
+  page.putText("<head>");
+  page.newLine();
+  page.putText("<title>");
+  putTitle(page, pageName);
+  page.putText("</title>");
+  page.newLine();
+  page.putText("</head>");
+  page.newLine();
+  page.putText("<body bgcolor = \"");
+  page.putText(settings.backgroundColor);
+  page.putText("\" text = \"");
+  page.putText(settings.textColor);
+  page.putText("\">");
+  page.newLine();
+  page.putText("<pre>");
+}
+
+void putTail(PageLine& page) {
+  page.newLine();
+  page.putText("</pre>");
+  page.newLine();
+  page.putText("</body>");
+  page.newLine();
+  page.putText("</html>");
+  page.flush();
 }
 
 }  // namespace
 
-void writePage(std::istream& source, std::ostream& page, const std::string& pageName,
+void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
                const HighlightSettings& settings, ConversionStats& stats,
-               SyntaxHighlighter* highlighter, std::size_t blockSize) {
-  std::streambuf& in = *source.rdbuf();
-  std::streambuf& out = *page.rdbuf();
-  put(out, "<html>\n<head>\n<title>");
-  putTitle(out, pageName);
-  put(out, "</title>\n</head>\n<body bgcolor = \"");
-  put(out, settings.backgroundColor);
-  put(out, "\" text = \"");
-  put(out, settings.textColor);
-  put(out, "\">\n<pre>");
-
-  const PlainBytes plain = plainBytes(highlighter);
-  LineNumberPrefix lineNumberPrefix("<font color=\"" + settings.textColor + "\">");
-  SourceReader reader(in, blockSize);
-  PageLine line(out);
-  while (!reader.atEnd()) {
-    std::uint64_t lineNumber = ++stats.lineCount;
-    lineNumberPrefix.countUp();
-    LineCursor cursor(reader);
-    if (cursor.take() != LineCursor::kEndOfLine) {
-      cursor.giveBack();
-      if (settings.showLineNumbers) line.put(lineNumberPrefix.text());
-    }
-    if (highlighter) highlighter->beginLine();
-    std::uint64_t column = convertLine(cursor, line, highlighter, plain);
-    if (highlighter) highlighter->endLine(line);
-    line.end();
-    if (column > static_cast<std::uint64_t>(kLongLineLimit)) {
-      stats.longLines.push_back(
-          {static_cast<std::int64_t>(lineNumber), static_cast<std::int64_t>(column)});
-    }
-    stats.characterCount += column;
+               const KeywordIndex* keywords, ClassifyBlock classify) {
+  // Everything the loop below uses lives here and never leaves: the compiler may keep it all in
+  // registers, whatever the stores of the page's bytes might otherwise alias.
+  PageLine page(sink);
+  putHead(page, pageName, settings);
+  BlockClasses classes;
+  LineReader line(source, classes, classify);
+  if (keywords) {
+    SyntaxHighlighter highlighter(*keywords, settings);
+    writeLines<true>(line, page, &highlighter, settings, stats);
+  } else {
+    writeLines<false>(line, page, nullptr, settings, stats);
   }
-
-  put(out, "\n</pre>\n</body>\n</html>");
-  page.flush();
+  putTail(page);
 }
 
 }  // namespace javapage

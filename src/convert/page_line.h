@@ -1,120 +1,138 @@
-// The page line being written. The writer and the highlighter put its pieces here with plain
-// inline copies, and end() ends it with a newline and the flush, which writes the whole line
-// with one write. On a page that is a text file the line is assembled in place, in the file's
-// own buffer, where ending it puts CR LF after it: the bytes are copied once, and nothing scans
-// them again for line feeds. On any other stream the line is assembled here and goes to the
-// stream buffer in one call when it ends. A line longer than the buffer goes on in pieces as
-// the buffer fills, so memory stays bounded whatever the line.
+// The page line being written, straight into the room the page's sink hands out. The source's
+// bytes go to the page as they are unless something replaces them: the writer and the
+// highlighter only say where markup replaces a token, or goes in between two bytes, and the
+// plain bytes before it are copied then, in one run. A token that stays as it is costs nothing
+// here. The page line keeps its own copy of the room, handed back to the sink at its calls, so
+// that it never leaves the writer's function and the compiler may keep it in registers.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
-#include <streambuf>
 #include <string_view>
 
-#include "platform/text_buffer.h"
+#include "convert/page_markup.h"
+#include "platform/line_sink.h"
 
 namespace javapage {
 
 class PageLine {
  public:
-  static constexpr std::size_t kSize = std::size_t{16} * 1024;
-
-  // Between the construction and each end(), nothing else is put on the page.
-  explicit PageLine(std::streambuf& page)
-      : page_(page), inPlace_(dynamic_cast<TextWriteBuf*>(&page)) {
-    if (inPlace_) {
-      setRoom(inPlace_->room());
-    } else {
-      bytes_ = std::make_unique_for_overwrite<char[]>(kSize);
-      setRoom({bytes_.get(), bytes_.get() + kSize});
-    }
-  }
+  // Between the construction and the last endLine() or flush(), nothing else writes to the
+  // sink.
+  explicit PageLine(LineSink& sink) : sink_(sink), next_(sink.next), end_(sink.end) {}
   PageLine(const PageLine&) = delete;
   PageLine& operator=(const PageLine&) = delete;
 
-  // text holds no line feed.
-  void put(std::string_view text) {
-    while (text.size() > static_cast<std::size_t>(end_ - next_)) {  // rarely: the room is full
-      const auto fits = static_cast<std::size_t>(end_ - next_);
-      std::memcpy(next_, text.data(), fits);
-      next_ = end_;
-      text.remove_prefix(fits);
-      makeRoom();
-    }
-    copyBytes(next_, text.data(), text.size());
-    next_ += text.size();
-  }
+  // The source's bytes from from on go to the page as they are, up to the next replacement or
+  // the end of the line. They must stay where they are, and be readable for 64 bytes past where
+  // the next replacement starts, until then.
+  void startPlain(const char* from) { plainFrom_ = from; }
 
-  void put(char c) {
-    if (next_ == end_) makeRoom();
-    *next_++ = c;
+  // Markup takes the place of the source's bytes from begin to end (none: it goes in before
+  // begin). Markup is held with kMarkupPadding readable bytes after it.
+  [[gnu::always_inline]] void replace(const char* begin, const char* end, std::string_view markup) {
+    putPlainTo(begin);
+    putFixed(markup.data(), markup.size());
+    plainFrom_ = end;
   }
-
-  // Ends the line with a newline and flushes the page: pubsync, the flush itself, without the
-  // stream's sentry around it.
-  void end() {
-    if (inPlace_) {
-      inPlace_->endLine(next_);
-      page_.pubsync();
-      setRoom(inPlace_->room());
+  [[gnu::always_inline]] void replace(const char* begin, const char* end,
+                                      const PaddedText& markup) {
+    replace(begin, end, markup.text());
+  }
+  // The first size bytes of a short piece of markup, with one move of 16 bytes.
+  [[gnu::always_inline]] void replace(const char* begin, const char* end, const ShortMarkup& markup,
+                                      std::size_t size) {
+    putPlainTo(begin);
+    if (size > static_cast<std::size_t>(end_ - next_)) {
+      putSlowly(markup.bytes.data(), size);
     } else {
-      put('\n');
-      handOn();
-      page_.pubsync();
+      std::memcpy(next_, markup.bytes.data(), 16);
+      next_ += size;
     }
+    plainFrom_ = end;
+  }
+  [[gnu::always_inline]] void replace(const char* begin, const char* end,
+                                      const ShortMarkup& markup) {
+    replace(begin, end, markup, markup.size);
+  }
+  template <class Markup>
+  [[gnu::always_inline]] void insert(const char* at, const Markup& markup) {
+    replace(at, at, markup);
+  }
+
+  // Markup before the line's first byte, which comes next: the line number's prefix.
+  [[gnu::always_inline]] void putFirst(const PaddedText& markup) {
+    putFixed(markup.text().data(), markup.text().size());
+  }
+
+  // The plain bytes up to to go now: before the source's block is left.
+  [[gnu::always_inline]] void putPlainTo(const char* to) {
+    putFixed(plainFrom_, static_cast<std::size_t>(to - plainFrom_));
+    plainFrom_ = to;
+  }
+
+  // Ends the line at at, where its line feed or the end of the text is: the plain bytes before
+  // it, the line end, and the flush that hands the line on at once.
+  void endLine(const char* at) {
+    putPlainTo(at);
+    sink_.next = next_;
+    sink_.endLine();
+    takeRoom();
+  }
+
+  // For the page's frame: text without padding after it, a line feed inside markup, and a
+  // flush that ends no line.
+  void putText(std::string_view text) { putSlowly(text.data(), text.size()); }
+  void newLine() {
+    sink_.next = next_;
+    sink_.newLine();
+    takeRoom();
+  }
+  void flush() {
+    sink_.next = next_;
+    sink_.flush();
+    takeRoom();
   }
 
  private:
-  void setRoom(TextWriteBuf::Room room) {
-    next_ = room.next;
-    end_ = room.end;
+  void takeRoom() {
+    next_ = sink_.next;
+    end_ = sink_.end;
   }
 
-  // The room is full: written in place, the file's buffer writes what it holds; otherwise,
-  // everything put so far goes to the stream buffer.
-  void makeRoom() {
-    if (inPlace_) {
-      setRoom(inPlace_->writeFullRoom(next_));
-    } else {
-      handOn();
+  // Most pieces are a few bytes long: up to 64 of them are copied with four moves of 16 bytes
+  // whatever their length, which read up to 64 bytes from their start, into the padding, and
+  // write as many, into the sink's spare bytes. Four moves cost less than a branch on the
+  // length that the processor guesses wrong.
+  [[gnu::always_inline]] void putFixed(const char* bytes, std::size_t size) {
+    char* next = next_;
+    if (size > 64 || size > static_cast<std::size_t>(end_ - next)) return putSlowly(bytes, size);
+    std::memcpy(next, bytes, 16);
+    std::memcpy(next + 16, bytes + 16, 16);
+    std::memcpy(next + 32, bytes + 32, 16);
+    std::memcpy(next + 48, bytes + 48, 16);
+    next_ = next + size;
+  }
+
+  // Whatever the room: what does not fit goes in after the full room has been written.
+  void putSlowly(const char* bytes, std::size_t size) {
+    while (size > static_cast<std::size_t>(end_ - next_)) {
+      const auto fits = static_cast<std::size_t>(end_ - next_);
+      if (fits > 0) std::memcpy(next_, bytes, fits);
+      bytes += fits;
+      size -= fits;
+      sink_.next = end_;
+      sink_.writeFullRoom();
+      takeRoom();
     }
+    if (size > 0) std::memcpy(next_, bytes, size);
+    next_ += size;
   }
 
-  void handOn() {
-    char* begin = bytes_.get();
-    if (next_ != begin) page_.sputn(begin, static_cast<std::streamsize>(next_ - begin));
-    next_ = begin;
-  }
-
-  // Most pieces are a few bytes long: a word, a tag, a blank or two. They are copied with a
-  // few moves of fixed size, which the compiler makes single loads and stores, rather than
-  // through a call that first works out how to copy.
-  static void copyBytes(char* to, const char* from, std::size_t size) {
-    if (size > 32) {
-      std::memcpy(to, from, size);
-    } else if (size >= 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + size - 16, from + size - 16, 16);
-    } else if (size >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size > 0) {
-      to[0] = from[0];
-      to[size / 2] = from[size / 2];
-      to[size - 1] = from[size - 1];
-    }
-  }
-
-  std::streambuf& page_;
-  TextWriteBuf* inPlace_;          // the page's own buffer, when the page is a text file
-  std::unique_ptr<char[]> bytes_;  // otherwise, where the line is assembled
-  char* next_ = nullptr;
-  char* end_ = nullptr;
+  LineSink& sink_;
+  char* next_;  // the room, as the sink handed it out
+  char* end_;
+  const char* plainFrom_ = nullptr;  // the first source byte not yet on the page
 };
 
 }  // namespace javapage

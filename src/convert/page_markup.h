@@ -1,30 +1,89 @@
-// Markup the page writes for the source's characters.
+// Everything the page writes that is not a byte of the source: the escapes of the bytes HTML
+// reserves, the character references of UTF-8 characters, and the font tags of the colours.
+// Markup is held with padding after it, so that it can be copied with moves of fixed size.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace javapage {
 
-// "&#x10FFFF;", the longest character reference written.
-inline constexpr std::size_t kLongestCharacterReference = 10;
+// Bytes after a piece of markup that may be read: a page line copies up to 64 bytes at once.
+inline constexpr std::size_t kMarkupPadding = 64;
+
+// Markup and the padding after it.
+class PaddedText {
+ public:
+  PaddedText() : PaddedText(std::string_view()) {}
+  explicit PaddedText(std::string_view text)
+      : bytes_(std::make_unique<char[]>(text.size() + kMarkupPadding)), size_(text.size()) {
+    if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
+  }
+  std::string_view text() const { return {bytes_.get(), size_}; }
+  // For text that is changed in place; its size stays.
+  char* data() { return bytes_.get(); }
+
+ private:
+  std::unique_ptr<char[]> bytes_;  // value-initialised: the padding is zeros
+  std::size_t size_;
+};
+
+// A short piece of markup in a fixed place of its own, padded.
+struct ShortMarkup {
+  std::array<char, 16> bytes;
+  std::size_t size;
+  std::string_view text() const { return {bytes.data(), size}; }
+};
+
+constexpr ShortMarkup shortMarkup(std::string_view text) {
+  ShortMarkup markup{{}, text.size()};
+  for (std::size_t i = 0; i < text.size(); ++i) markup.bytes[i] = text[i];
+  return markup;
+}
+
+// The entities of the bytes that HTML reserves, and of the acute accent, Latin-1's 0xB4, which
+// outside a UTF-8 character shows as ´ whatever character set the browser takes the page to
+// be in.
+inline constexpr unsigned char kAcuteAccent = 0xB4;
+inline constexpr ShortMarkup kAmpersand = shortMarkup("&amp;");
+inline constexpr ShortMarkup kLessThan = shortMarkup("&lt;");
+inline constexpr ShortMarkup kGreaterThan = shortMarkup("&gt;");
+inline constexpr ShortMarkup kQuote = shortMarkup("&quot;");
+inline constexpr ShortMarkup kAcute = shortMarkup("&acute;");
+
+// A tab's blanks: the first n bytes.
+inline constexpr ShortMarkup kBlanks = shortMarkup("    ");
+
+inline constexpr ShortMarkup kFontEnd = shortMarkup("</font>");
+// The end of an ended block comment's element; the blank stays on the page after the "*/".
+inline constexpr ShortMarkup kBlockCommentEnd = shortMarkup("</font> ");
+// A string's closing double quote and the end of its element.
+inline constexpr ShortMarkup kStringEnd = shortMarkup("&quot;</font>");
+
+// The tag that opens a colour's element.
+inline std::string fontStart(std::string_view color) {
+  return "<font color=\"" + std::string(color) + "\">";
+}
 
 // Whether a character is written as a reference. U+0080 to U+009F are not: HTML maps most
 // references to them onto other characters (&#x80; is the euro sign), so those invisible
 // control characters stay as their bytes.
 constexpr bool writtenAsReference(char32_t codePoint) { return codePoint >= 0xA0; }
 
-// Writes "&#x", the code point in upper-case hexadecimal without leading zeros, and ";" from
-// out on, and returns the end of what it wrote.
-constexpr char* characterReference(char32_t codePoint, char* out) {
+// "&#x", the code point in upper-case hexadecimal without leading zeros, and ";".
+constexpr ShortMarkup characterReference(char32_t codePoint) {
   constexpr char kDigits[] = "0123456789ABCDEF";
+  ShortMarkup reference{{'&', '#', 'x'}, 3};
   int shift = 20;
   while (shift > 0 && (codePoint >> shift) == 0) shift -= 4;
-  *out++ = '&';
-  *out++ = '#';
-  *out++ = 'x';
-  for (; shift >= 0; shift -= 4) *out++ = kDigits[(codePoint >> shift) & 0xFu];
-  *out++ = ';';
-  return out;
+  for (; shift >= 0; shift -= 4)
+    reference.bytes[reference.size++] = kDigits[(codePoint >> shift) & 0xFu];
+  reference.bytes[reference.size++] = ';';
+  return reference;
 }
 
 }  // namespace javapage

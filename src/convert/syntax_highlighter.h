@@ -1,127 +1,195 @@
 // Colours string literals, comments and the words of the keyword table. The document writer
-// offers it every byte it does not handle itself.
+// offers it every byte it does not write itself, among those the highlighter asks for. Its
+// operations are all inline, so that the writer's loop keeps the highlighter's state in
+// registers.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "convert/line_cursor.h"
+#include "convert/keyword_index.h"
+#include "convert/line_reader.h"
 #include "convert/page_line.h"
+#include "convert/page_markup.h"
 #include "javapage/highlight_settings.h"
-#include "javapage/keyword_table.h"
 
 namespace javapage {
 
 class SyntaxHighlighter {
  public:
-  SyntaxHighlighter(const KeywordTable& keywords, const HighlightSettings& settings);
+  // What handleByte did with a byte.
+  enum class Outcome {
+    declined,  // nothing: the writer writes the byte
+    handled,   // wrote the byte and took it, with whatever it needed of the bytes after it
+    atStop,    // as handled, and the reader is at the next byte it stops at
+    needMore,  // nothing yet: the block ends before what the byte starts can be told
+  };
 
-  // True for the bytes handleByte takes care of: the double quote, backslash, slash, star,
-  // letters and underscore. Every other byte it declines, whatever the state.
-  static bool handles(unsigned char byte) { return handlesInText(byte) || startsWord(byte); }
+  SyntaxHighlighter(const KeywordIndex& keywords, const HighlightSettings& settings)
+      : commentStart_(fontStart(settings.commentColor)),
+        stringStart_(fontStart(settings.stringColor) + std::string(kQuote.text())),
+        keywords_(keywords) {}
 
-  // True for the bytes a word starts with: the letters and the underscore. Digits only go on
-  // with a word. Setting bit 5 folds A-Z onto a-z and no other byte into them.
+  // The bytes the highlighter is to be offered, in its state: the double quote always (among
+  // the writer's escapes) and a backslash that escapes; in code and block comments also the
+  // comment marks; in code also a word's first letter. In a string or line comment a mark is
+  // plain text whatever follows it, and words are never coloured.
+  Events events() const { return events_; }
+
+  // Starts a line: a string or line comment never continues from the line before.
+  [[gnu::always_inline]] void beginLine() {
+    inString_ = false;
+    inComment_ = inBlockComment_;
+    events_ = inBlockComment_ ? &ChunkClasses::inBlockComment : &ChunkClasses::inCode;
+  }
+
+  // Writes the byte at line.next() and what it takes of the bytes after it to complete a mark
+  // or a word.
+  [[gnu::always_inline]] Outcome handleByte(unsigned char byte, LineReader& line, PageLine& page) {
+    switch (byte) {
+      case '"':
+        doubleQuote(line, page);
+        return Outcome::handled;
+      case '\\':
+        return backslash(line);
+      case '/':
+        return slash(line, page);
+      case '*':
+        return star(line, page);
+      default:
+        return startsWord(byte) ? word(line, page) : Outcome::declined;
+    }
+  }
+
+  // Closes a string or line comment still open at the line's end: the states whose events are
+  // those of text.
+  [[gnu::always_inline]] void endLine(LineReader& line, PageLine& page) {
+    if (events_ == &ChunkClasses::inText) page.insert(line.next(), kFontEnd);
+  }
+
+  bool inCode() const { return !inString_ && !inComment_; }
+
+  // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
   static constexpr bool startsWord(unsigned char byte) {
     const unsigned folded = byte | 0x20u;
     return (folded >= 'a' && folded <= 'z') || byte == '_';
   }
 
-  // True for the bytes that handleByte, in a string or a comment, writes as anything but
-  // themselves or lets take further bytes: the double quote, backslash, slash and star.
-  // There a word is plain text, written as it stands.
-  static bool handlesInText(unsigned char byte) {
-    return byte == '"' || byte == '\\' || byte == '/' || byte == '*';
-  }
-
-  // False inside a string or a comment.
-  bool inCode() const { return !inString_ && !inComment_; }
-
-  // Starts a line: a string or line comment never continues from the line before. Inline, as
-  // endLine is: both come with every line.
-  void beginLine() {
-    inString_ = false;
-    inComment_ = inBlockComment_;
-  }
-
-  // Writes byte, and whatever it takes from the cursor to complete a mark or a word, to the
-  // page, adding one to column for every further byte it consumes. False, with nothing
-  // written or taken, for a byte it does not handle.
-  // Inline: it is called for most words of the source, and the call would cost more than the
-  // test it makes.
-  bool handleByte(unsigned char byte, LineCursor& cursor, PageLine& page, std::uint64_t& column) {
-    if (startsWord(byte)) {  // the commonest case first
-      word(cursor, page, column);
-      return true;
-    }
-    switch (byte) {
-      case '"':
-        doubleQuote(page);
-        return true;
-      case '\\':
-        backslash(cursor, page, column);
-        return true;
-      case '/':
-        slash(cursor, page, column);
-        return true;
-      case '*':
-        star(cursor, page, column);
-        return true;
+  // The words from line.next() on, up to the next byte the reader stops at that starts none:
+  // those that lie whole in the chunk the reader looked at last at once, the others one by one.
+  [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
+    const LineReader::Words taken = line.takeWords([&](const char* begin, const char* end) {
+      if (const KeywordMarkup* keyword =
+              keywords_.find({begin, static_cast<std::size_t>(end - begin)})) {
+        page.replace(begin, end, keyword->markup);
+      }
+    });
+    switch (taken) {
+      case LineReader::Words::toStop:
+        return Outcome::atStop;
+      case LineReader::Words::toChunkEnd:
+        return Outcome::handled;
       default:
-        return false;
+        return word(line, page);
     }
   }
 
-  // Closes a string or line comment still open at the line's end.
-  void endLine(PageLine& page) {
-    if (inString_ || (inComment_ && !inBlockComment_)) page.put("</font>");
+  // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
+  // only. It nearly always lies whole in the block. One that reaches the block's end is read
+  // whole from the next block while it may still be a key; a longer one cannot be, and goes
+  // out as it comes.
+  [[gnu::always_inline]] Outcome word(LineReader& line, PageLine& page) {
+    const char* begin = line.next();
+    const char* end = line.wordEnd();
+    const auto size = static_cast<std::size_t>(end - begin);
+    if (end == line.blockEnd() && !line.ended()) {
+      if (size <= keywords_.longestKey()) return Outcome::needMore;
+      line.wordGoesOn();
+    } else if (const KeywordMarkup* keyword = keywords_.find({begin, size})) {
+      page.replace(begin, end, keyword->markup);
+    }
+    line.takeTo(end);
+    return Outcome::handled;
   }
 
  private:
-  void doubleQuote(PageLine& page);
-  void backslash(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void slash(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void star(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void word(LineCursor& cursor, PageLine& page, std::uint64_t& column);
-  void putWord(PageLine& page, std::string_view word);
-  void openFont(PageLine& page, const std::string& color);
-
-  // A word of the keyword table and what the page shows for it in code: the word inside a
-  // font element of its colour.
-  struct Keyword {
-    std::string word;
-    std::string markup;
-  };
-  // The table's entry for the word, or null; an exact match, letter case and all.
-  const Keyword* findKeyword(std::string_view word) const;
-  // False for a word that no key of its first byte and its length could be: most words of a
-  // source, told apart without a hash.
-  bool mayBeKeyword(std::string_view word) const {
-    const std::size_t lengthBit = std::min<std::size_t>(word.size(), kLongLengthBit);
-    return (keyLengthsByFirstByte_[static_cast<unsigned char>(word[0])] >> lengthBit) & 1u;
+  // The events of the state the highlighter is in now.
+  [[gnu::always_inline]] void stateChanged() {
+    events_ = inString_ || (inComment_ && !inBlockComment_) ? &ChunkClasses::inText
+              : inComment_                                  ? &ChunkClasses::inBlockComment
+                                                            : &ChunkClasses::inCode;
   }
 
-  const HighlightSettings& settings_;
-  // The table's words by their hash, with open addressing: at most half the slots are used,
-  // so a lookup nearly always costs one hash and at most one comparison. The empty word is
-  // never put in and never looked up.
-  std::vector<Keyword> keywordSlots_;
-  std::vector<std::uint32_t> slotTags_;  // per slot: 0 when free, else the tag of its word's hash
-  std::size_t slotMask_ = 0;
-  std::size_t longestKeyword_ = 0;  // a longer word cannot match, so it is not collected
-  // Per first byte, a bit for each length of the keys that start with it; the last bit stands
-  // for every length from its own on.
-  static constexpr std::size_t kLongLengthBit = 63;
-  std::array<std::uint64_t, 256> keyLengthsByFirstByte_{};
-  std::string word_;
+  [[gnu::always_inline]] void doubleQuote(LineReader& line, PageLine& page) {
+    const char* at = line.next();
+    if (inString_) {
+      page.replace(at, at + 1, kStringEnd);
+      inString_ = false;
+    } else if (inComment_) {
+      page.replace(at, at + 1, kQuote);
+    } else {
+      page.replace(at, at + 1, stringStart_);
+      inString_ = true;
+    }
+    stateChanged();
+    line.take(1);
+  }
+
+  // An escaped double quote or backslash goes out as it is, with the backslash, in every state.
+  [[gnu::always_inline]] static Outcome backslash(LineReader& line) {
+    const int next = line.peek(1);
+    if (next == LineReader::kNotYet) return Outcome::needMore;
+    line.take(next == '"' || next == '\\' ? 2 : 1);
+    return Outcome::handled;
+  }
+
+  // "//" and "/*" open a comment in code; elsewhere both bytes are text all the same.
+  [[gnu::always_inline]] Outcome slash(LineReader& line, PageLine& page) {
+    const int next = line.peek(1);
+    if (next == LineReader::kNotYet) return Outcome::needMore;
+    if (next != '/' && next != '*') {
+      line.take(1);
+      return Outcome::handled;
+    }
+    if (inCode()) {
+      page.insert(line.next(), commentStart_);
+      inComment_ = true;
+      inBlockComment_ = next == '*';
+      stateChanged();
+    }
+    line.take(2);
+    return Outcome::handled;
+  }
+
+  // "*/" ends a block comment; elsewhere both bytes are text all the same.
+  [[gnu::always_inline]] Outcome star(LineReader& line, PageLine& page) {
+    const int next = line.peek(1);
+    if (next == LineReader::kNotYet) return Outcome::needMore;
+    if (next != '/') {
+      line.take(1);
+      return Outcome::handled;
+    }
+    line.take(2);
+    if (inBlockComment_) {
+      // Pages have always shown one blank after an ended block comment, so it stays; no
+      // element opens after it, so that the page's elements never nest deeper than two.
+      page.insert(line.next(), kBlockCommentEnd);
+      inComment_ = false;
+      inBlockComment_ = false;
+      stateChanged();
+    }
+    return Outcome::handled;
+  }
+
+  // The bytes a comment's or string's element opens with.
+  PaddedText commentStart_;
+  PaddedText stringStart_;  // the element's tag and the opening double quote
+  const KeywordIndex& keywords_;
   bool inBlockComment_ = false;
   bool inComment_ = false;
   bool inString_ = false;
+  Events events_ = &ChunkClasses::inCode;
 };
 
 }  // namespace javapage

@@ -50,11 +50,20 @@ int openTemporaryFile();
 // Moves the file position to offset bytes from the start. False on an error.
 bool seekTo(int fd, std::uint64_t offset);
 
-// False when the close reports an error.
+// False when the close reports an error, as a network file system may report a failed write
+// only there.
 bool closeFile(int fd);
 
+// Which file a descriptor or a name denotes: its file system's device and its number there
+// (st_dev and st_ino; on Windows the volume's serial number and the file index). A number is
+// unique on its own device only: two file systems may each hold a file of the same number.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+};
+
 // True when name denotes an existing file that is the same file as the one open on fd
-// (the same name, another spelling of it, a link).
+// (the same name, another spelling of it, a link): the same device and the same number there.
 bool isSameFile(int fd, const std::string& name);
 
 // Puts the three console streams in binary mode, so the program's own text layer is the
@@ -65,12 +74,17 @@ void setUpConsole();
 // rather than end the process with a signal, as they do on Windows.
 void ignoreWriteSignals();
 
-// The single calls that readSome, writeAll and openTemporaryFile are built on. Tests replace
-// them to make the system fail in ways real files seldom do; nothing else changes them.
+// The single calls that readSome, writeAll, openTemporaryFile, closeFile and isSameFile are
+// built on. Tests replace them to make the system fail, or look, in ways real files seldom do;
+// nothing else changes them.
 struct SystemCalls {
   long (*read)(int fd, char* data, std::size_t size);         // one read: count, 0 or -1
   long (*write)(int fd, const char* data, std::size_t size);  // one write: count or -1
   int (*openTemporary)();
+  int (*close)(int fd);  // 0, or -1 on an error; the descriptor is released either way
+  // False when the file's identity cannot be had: for a name, when it denotes no file.
+  bool (*identifyOpen)(int fd, FileIdentity& identity);
+  bool (*identifyNamed)(const std::string& name, FileIdentity& identity);
 };
 SystemCalls& systemCalls();
 

@@ -41,6 +41,22 @@ int systemOpenTemporary() {
   return fd;
 }
 
+int systemClose(int fd) { return ::close(fd); }
+
+bool systemIdentifyOpen(int fd, FileIdentity& identity) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
+bool systemIdentifyNamed(const std::string& name, FileIdentity& identity) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return false;
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
 // Waits until fd is ready for events, or has been hung up or failed, which the next read or
 // write then tells.
 void waitUntilReady(int fd, short events) {
@@ -56,7 +72,8 @@ bool notReady() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{systemRead, systemWrite, systemOpenTemporary};
+  static SystemCalls calls{systemRead,  systemWrite,        systemOpenTemporary,
+                           systemClose, systemIdentifyOpen, systemIdentifyNamed};
   return calls;
 }
 
@@ -113,7 +130,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool closeFile(int fd) { return ::close(fd) == 0; }
+bool closeFile(int fd) { return systemCalls().close(fd) == 0; }
 
 int openTemporaryFile() { return systemCalls().openTemporary(); }
 
@@ -122,10 +139,10 @@ bool seekTo(int fd, std::uint64_t offset) {
 }
 
 bool isSameFile(int fd, const std::string& name) {
-  struct stat open {};
-  struct stat named {};
-  if (::fstat(fd, &open) != 0 || ::stat(name.c_str(), &named) != 0) return false;
-  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  FileIdentity open;
+  FileIdentity named;
+  return systemCalls().identifyOpen(fd, open) && systemCalls().identifyNamed(name, named) &&
+         open.device == named.device && open.file == named.file;
 }
 
 std::string_view nameAsOpened(std::string_view name) { return name.substr(0, name.find('\0')); }

@@ -133,10 +133,43 @@ int systemOpenTemporary() {
   return fd;
 }
 
+int systemClose(int fd) { return ::_close(fd); }
+
+bool fileInformation(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
+}
+
+bool systemIdentifyOpen(int fd, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!fileInformation(handleOf(fd), info)) return false;
+  identity = identityOf(info);
+  return true;
+}
+
+bool systemIdentifyNamed(const std::string& name, FileIdentity& identity) {
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return false;
+  // Opened for no access at all: only to ask for the file's identity.
+  HANDLE named =
+      ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = fileInformation(named, info);
+  if (named != INVALID_HANDLE_VALUE) ::CloseHandle(named);
+  if (known) identity = identityOf(info);
+  return known;
+}
+
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{systemRead, systemWrite, systemOpenTemporary};
+  static SystemCalls calls{systemRead,  systemWrite,        systemOpenTemporary,
+                           systemClose, systemIdentifyOpen, systemIdentifyNamed};
   return calls;
 }
 
@@ -183,7 +216,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool closeFile(int fd) { return ::_close(fd) == 0; }
+bool closeFile(int fd) { return systemCalls().close(fd) == 0; }
 
 int openTemporaryFile() { return systemCalls().openTemporary(); }
 
@@ -191,28 +224,11 @@ bool seekTo(int fd, std::uint64_t offset) {
   return ::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
 }
 
-namespace {
-
-bool fileIdentity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
-  return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
-}
-
-}  // namespace
-
 bool isSameFile(int fd, const std::string& name) {
-  BY_HANDLE_FILE_INFORMATION open{};
-  if (!fileIdentity(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), open)) return false;
-  // Opened for no access at all: only to ask for the file's identity.
-  const std::optional<std::wstring> wide = wideName(name);
-  if (!wide) return false;
-  HANDLE named =
-      ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  BY_HANDLE_FILE_INFORMATION other{};
-  bool known = fileIdentity(named, other);
-  if (named != INVALID_HANDLE_VALUE) ::CloseHandle(named);
-  return known && open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-         open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
+  FileIdentity open;
+  FileIdentity named;
+  return systemCalls().identifyOpen(fd, open) && systemCalls().identifyNamed(name, named) &&
+         open.device == named.device && open.file == named.file;
 }
 
 std::string nameFromInput(std::string typed) {

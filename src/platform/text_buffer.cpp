@@ -11,9 +11,15 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 }
 
+namespace {
+constexpr std::size_t kFirstHeadroom = 256;
+}
+
 TextReadBuf::TextReadBuf(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1) {
-  setg(buffer_.data(), buffer_.data(), buffer_.data());
+    : readSize_(std::max<std::size_t>(bufferSize, 1)),
+      headroom_(kFirstHeadroom),
+      buffer_(headroom_ + 1 + readSize_ + kPadding) {
+  setg(raw(), raw(), raw());
 }
 
 void TextReadBuf::attach(int fd) {
@@ -21,19 +27,19 @@ void TextReadBuf::attach(int fd) {
   ended_ = fd < 0;
   failed_ = false;
   pendingCr_ = false;
-  setg(buffer_.data(), buffer_.data(), buffer_.data());
+  blockEnd_ = nullptr;
+  setg(raw(), raw(), raw());
 }
 
-// Raw bytes are read one place into the buffer. Only a carriage return held over from the
-// previous read can make the text longer than the raw bytes, and the spare first place makes
-// room for it. Text without carriage returns is used where it was read, without a copy.
-TextReadBuf::int_type TextReadBuf::underflow() {
-  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  char* const raw = buffer_.data() + 1;
+// Raw bytes are read one place after the headroom. Only a carriage return held over from the
+// previous read can make the text longer than the raw bytes, and the spare place before them
+// makes room for it. Text without carriage returns is used where it was read, without a copy.
+TextReadBuf::Text TextReadBuf::readText() {
+  char* const raw = this->raw();
   char* begin = raw;
   char* out = raw;
   while (begin == out && !ended_) {
-    long n = os::readSome(fd_, raw, buffer_.size() - 1);
+    long n = os::readSome(fd_, raw, readSize_);
     begin = raw;
     out = raw;
     if (n <= 0) {
@@ -75,25 +81,65 @@ TextReadBuf::int_type TextReadBuf::underflow() {
       if (*in != '\n') *out++ = '\r';
     }
   }
-  setg(begin, begin, out);
-  return begin == out ? traits_type::eof() : traits_type::to_int_type(*begin);
+  return {begin, out};
+}
+
+TextReadBuf::int_type TextReadBuf::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  Text text = readText();
+  setg(text.begin, text.begin, text.end);
+  return text.begin == text.end ? traits_type::eof() : traits_type::to_int_type(*text.begin);
+}
+
+// The kept bytes wait at the buffer's start while the next bytes are read, then move to just
+// before them. Both moves are of a few bytes: a token that the block's end cut off.
+TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
+  const char* kept = blockEnd_ ? blockEnd_ - keep : buffer_.data();
+  if (keep > headroom_) {
+    const std::size_t headroom = std::max(keep, 2 * headroom_);
+    RawBytes larger(headroom + 1 + readSize_ + kPadding);
+    std::memcpy(larger.data(), kept, keep);
+    buffer_ = std::move(larger);
+    headroom_ = headroom;
+  } else if (keep > 0) {
+    std::memmove(buffer_.data(), kept, keep);
+  }
+  setg(raw(), raw(), raw());  // a file read in blocks is not read as a stream as well
+  Text text = readText();
+  char* begin = buffer_.data();
+  if (text.begin == text.end) {
+    blockEnd_ = begin + keep;
+    std::memset(begin + keep, 0, kPadding);
+    return {begin, begin + keep, true};
+  }
+  if (keep > 0) std::memmove(text.begin - keep, begin, keep);
+  std::memset(text.end, 0, kPadding);  // defined bytes for the readers that load past the end
+  blockEnd_ = text.end;
+  return {text.begin - keep, text.end, false};
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1), next_(buffer_.data()) {}
+    : capacity_(std::max<std::size_t>(bufferSize, 1) + 1),
+      buffer_(capacity_ + kSpare),
+      limit_(buffer_.data() + capacity_) {
+  next = buffer_.data();
+  end = limit() - 1;
+}
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
 
 void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   failed_ = false;
-  next_ = buffer_.data();
+  next = buffer_.data();
+  end = limit() - 1;
 }
 
 bool TextWriteBuf::writeOut() {
   char* const begin = buffer_.data();
-  const std::size_t size = static_cast<std::size_t>(next_ - begin);
-  next_ = begin;
+  const std::size_t size = static_cast<std::size_t>(next - begin);
+  next = begin;
+  end = limit() - 1;
   if (size == 0 || failed_ || fd_ < 0) return !failed_;
   if (!os::writeAll(fd_, begin, size)) failed_ = true;
   return !failed_;
@@ -107,26 +153,25 @@ TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
 }
 
 // Copies the bytes into the buffer up to each line feed, which becomes CR LF there: the
-// console's text, and the page's head and foot. The page's lines are put in place.
+// console's text. The page is filled in place.
 std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
   const char* in = data;
-  const char* const end = data + count;
-  char* const limit = buffer_.data() + buffer_.size();
-  while (in < end) {
-    auto room = static_cast<std::size_t>(limit - next_);
+  const char* const stop = data + count;
+  while (in < stop) {
+    auto room = static_cast<std::size_t>(limit() - next);
     if (room < 2) {
       if (!writeOut()) return in - data;
       continue;
     }
     // Any room - 1 bytes fit, the last of them a line feed or not.
-    std::size_t size = std::min(static_cast<std::size_t>(end - in), room - 1);
+    std::size_t size = std::min(static_cast<std::size_t>(stop - in), room - 1);
     const char* lf = static_cast<const char*>(std::memchr(in, '\n', size));
     std::size_t plain = lf ? static_cast<std::size_t>(lf - in) : size;
-    std::memcpy(next_, in, plain);
-    next_ += plain;
+    std::memcpy(next, in, plain);
+    next += plain;
     in += plain;
     if (lf) {
-      endLine(next_);  // the two bytes it needs are free
+      newLine();  // the two bytes it needs are free
       ++in;
     }
   }
@@ -137,10 +182,8 @@ int TextWriteBuf::sync() { return writeOut() ? 0 : -1; }
 
 // As in xsputn, a full buffer is written, so that a line makes the same writes however it was
 // put.
-TextWriteBuf::Room TextWriteBuf::writeFullRoom(char* next) {
-  next_ = next;
-  writeOut();
-  return room();
-}
+void TextWriteBuf::writeFullRoom() { writeOut(); }
+
+void TextWriteBuf::flush() { writeOut(); }
 
 }  // namespace javapage

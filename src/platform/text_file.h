@@ -28,6 +28,9 @@ class TextInputFile : public std::istream {
   // True when name denotes this open file, under whatever spelling or link.
   bool isSameFileAs(const std::string& name) const;
 
+  // The text, a block at a time, for a reader that does not read it as a stream.
+  TextBlocks& blocks() { return buffer_; }
+
  private:
   TextReadBuf buffer_;
   int fd_ = -1;
@@ -45,6 +48,10 @@ class TextOutputFile : public std::ostream {
   // Writes out what is buffered; sets failbit when that or the close fails, so that fail()
   // still tells afterwards whether the whole file was written.
   void close();
+
+  // The file's buffer, for a writer that fills it a line at a time instead of through the
+  // stream.
+  LineSink& lines() { return buffer_; }
 
  private:
   TextWriteBuf buffer_;

@@ -12,16 +12,16 @@ void printSummary(const std::string& sourceName, std::ostream& out, const Conver
   out.flush();
   out << "Number of lines: " << stats.lineCount << '\n';
   out.flush();
-  if (stats.longLines.empty()) {
+  if (stats.longLines->empty()) {
     out << "All lines had " << kLongLineLimit << " or fewer characters.\n";
     return;
   }
-  out << "The following " << (stats.longLines.size() == 1 ? "line is" : "lines are")
+  out << "The following " << (stats.longLines->size() == 1 ? "line is" : "lines are")
       << " longer than " << kLongLineLimit << " characters:\n";
   // One piece per line, its numbers made with to_chars: a source of many long lines would
   // otherwise spend more time in the stream's locale-aware number formatting than in its page.
   std::streambuf& console = *out.rdbuf();
-  stats.longLines.forEach([&console](const LongLine& line) {
+  stats.longLines->visit([&console](const LongLine& line) {
     constexpr std::string_view kStart = "\tLine number ";
     constexpr std::string_view kMiddle = ": ";
     constexpr std::string_view kEnd = " characters.\n";

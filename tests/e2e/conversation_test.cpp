@@ -332,7 +332,14 @@ INSTANTIATE_TEST_SUITE_P(Colour, Conversation, testing::Values(
        .out = completed("Demo.html", "Demo.java", {.lineCount = 1, .characterCount = 10}),
        .written = {{"Demo.html", page("Demo.html", "class <font color=\"purple\">Demo</font>")}},
        .keywords = "two\n1 blue class END\ncomment: a text: b background: c string: d "
-                   "classname: red linenumbers: yes\n"}
+                   "classname: red linenumbers: yes\n"},
+  // The class name's own colour replaces the one its listing gives it.
+  Case{.name = "ClassNameListedUnderAnotherColour",
+       .setup = {.args = {"Demo.java"}, .files = {{"Demo.java", "class Demo\n"}}},
+       .out = completed("Demo.html", "Demo.java", {.lineCount = 1, .characterCount = 10}),
+       .written = {{"Demo.html", page("Demo.html", "<font color=\"red\">class</font> "
+                                                   "<font color=\"purple\">Demo</font>")}},
+       .keywords = "1 red class Demo END\n"}
 ), caseName<Case>);
 // clang-format on
 

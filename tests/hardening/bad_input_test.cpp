@@ -406,6 +406,18 @@ const Row kRows[] = {
                                          kSettings),
                  .linuxOnly = "the address-space limit is POSIX's"};
    }},
+  // A name at the first prompt larger than the address space: the lack of memory ends the run
+  // there, so the second prompt never shows. (Formatted input would otherwise take it for a
+  // failed read and go on to the next prompt.)
+  {.name = "NameLargerThanMemoryAtTheFirstPrompt",
+   .larger = [] {
+     return Case{.setup = {.files = {{"A.java", "x\n"}}, .input = std::string(128 * kMiB, 'n'),
+                           .addressSpaceLimit = 64 * kMiB},
+                 .out = "Enter the .java file name: " + kPause,
+                 .err = problem("Not enough memory.\n"),
+                 .exitCode = 1,
+                 .linuxOnly = "the address-space limit is POSIX's"};
+   }},
   // Leading zeros do not take a number out of range.
   {.name = "TenMegabyteCount",
    .larger = [] {

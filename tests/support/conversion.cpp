@@ -1,18 +1,75 @@
 #include "support/conversion.h"
 
-#include "convert/syntax_highlighter.h"
+#include <algorithm>
+#include <cstring>
+
+#include "convert/document_writer.h"
+#include "convert/keyword_index.h"
 
 namespace javapage::testing_support {
 
-void writePageWith(std::istream& source, std::ostream& page, const std::string& pageName,
+MemoryBlocks::MemoryBlocks(std::string_view text, std::size_t blockSize, std::size_t offset)
+    : memory_(std::make_unique<char[]>(offset + text.size() + kPadding)),
+      bytes_(memory_.get() + offset),
+      size_(text.size()),
+      blockSize_(std::max<std::size_t>(blockSize, 1)) {
+  if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+}
+
+// The kept bytes lie right before the new ones already.
+TextBlocks::Block MemoryBlocks::nextBlock(std::size_t keep) {
+  const char* begin = bytes_ + read_ - keep;
+  if (read_ == size_) return {begin, bytes_ + read_, true};
+  read_ += std::min(blockSize_, size_ - read_);
+  return {begin, bytes_ + read_, false};
+}
+
+MemorySink::MemorySink(std::size_t roomSize)
+    : room_(std::make_unique<char[]>(std::max<std::size_t>(roomSize, 1) + kSpare)),
+      roomSize_(std::max<std::size_t>(roomSize, 1)) {
+  next = room_.get();
+  end = next + roomSize_;
+}
+
+void MemorySink::writeFullRoom() {
+  page_.append(room_.get(), static_cast<std::size_t>(next - room_.get()));
+  next = room_.get();
+}
+
+void MemorySink::newLine() {
+  if (next == end) writeFullRoom();
+  *next++ = '\n';
+}
+
+void MemorySink::endLine() {
+  newLine();
+  flush();
+}
+
+void MemorySink::flush() {
+  ++flushes_;
+  writeFullRoom();
+}
+
+void writePageWith(TextBlocks& source, LineSink& page, const std::string& pageName,
                    const HighlightSettings& settings, ConversionStats& stats,
-                   const KeywordTable* keywords, std::size_t blockSize) {
+                   const KeywordTable* keywords, ClassifyBlock classify) {
   if (keywords == nullptr) {
-    writePage(source, page, pageName, settings, stats, nullptr, blockSize);
+    writePage(source, page, pageName, settings, stats, nullptr, classify);
     return;
   }
-  SyntaxHighlighter highlighter(*keywords, settings);
-  writePage(source, page, pageName, settings, stats, &highlighter, blockSize);
+  const KeywordIndex index(*keywords);
+  writePage(source, page, pageName, settings, stats, &index, classify);
+}
+
+std::vector<LongLine> entriesOf(const LongLines& lines) {
+  std::vector<LongLine> entries;
+  lines.visit([&entries](const LongLine& line) { entries.push_back(line); });
+  return entries;
+}
+
+std::unique_ptr<LongLines> longLinesHolding(std::initializer_list<LongLine> lines) {
+  return std::make_unique<LongLinesInMemory>(lines);
 }
 
 }  // namespace javapage::testing_support

@@ -1,0 +1,286 @@
+#include "convert/byte_classes.h"
+
+#include <array>
+
+#if !defined(JAVAPAGE_SCALAR_ONLY) && (defined(__x86_64__) || defined(__i386__))
+#define JAVAPAGE_SSE2_PATH 1
+#include <emmintrin.h>
+#if defined(__x86_64__)
+#define JAVAPAGE_AVX2_PATH 1
+#include <immintrin.h>
+#endif
+#endif
+
+namespace javapage {
+
+namespace {
+
+// One bit per class a byte belongs to.
+enum : std::uint8_t {
+  kEscape = 1,  // line feed, tab & < > " and 0x80 up
+  kBackslash = 2,
+  kSlash = 4,
+  kStar = 8,
+  kQuote = 16,
+  kLetter = 32,  // letters and the underscore: a word starts with one
+  kWordByte = 64,
+};
+
+constexpr std::array<std::uint8_t, 256> kClassOf = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    std::uint8_t bits = 0;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (c == '\n' || c == '\t' || c == '&' || c == '<' || c == '>' || c == '"' || c >= 0x80) {
+      bits |= kEscape;
+    }
+    if (c == '\\') bits |= kBackslash;
+    if (c == '/') bits |= kSlash;
+    if (c == '*') bits |= kStar;
+    if (c == '"') bits |= kQuote;
+    if (letter) bits |= kLetter | kWordByte;
+    if (c >= '0' && c <= '9') bits |= kWordByte;
+    table[static_cast<std::size_t>(c)] = bits;
+  }
+  return table;
+}();
+
+// Whether a byte of these classes and the byte after it make a two-byte mark.
+constexpr bool startsMark(std::uint8_t byte, std::uint8_t next) {
+  if (byte & kBackslash) return (next & (kQuote | kBackslash)) != 0;
+  if (byte & kSlash) return (next & (kSlash | kStar)) != 0;
+  if (byte & kStar) return (next & kSlash) != 0;
+  return false;
+}
+
+[[maybe_unused]] std::uint64_t bitsBelow(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// A word is a run of word bytes from its first letter on: a letter starts one unless an
+// earlier letter of the same run of word bytes does (so "1int" holds the word "int", and
+// "utf8Decoder" one word). Adding the letters to the word bytes makes a carry at each
+// starting letter that runs through the rest of its run and stops after it: a letter that a
+// carry reaches is no start. runOn carries the last carry from one chunk to the next.
+std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, bool& runOn) {
+  std::uint64_t sum = 0;
+  const bool over = __builtin_add_overflow(wordBytes, letters, &sum);
+  const bool overAgain = __builtin_add_overflow(sum, runOn ? 1u : 0u, &sum);
+  const std::uint64_t carries = sum ^ wordBytes ^ letters;  // bit i: a carry into byte i
+  runOn = over || overAgain;
+  return letters & ~carries;
+}
+
+// The masks of a chunk from the masks of its bytes as the vector compares give them, bits past
+// valid cleared.
+ChunkClasses chunkOf(std::uint64_t escapes, std::uint64_t backslashes, std::uint64_t marks,
+                     std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
+                     bool& runOn) {
+  letters &= valid;
+  const std::uint64_t inText = (escapes | backslashes) & valid;
+  const std::uint64_t inBlockComment = inText | (marks & valid);
+  const ChunkClasses chunk{inText, inBlockComment,
+                           inBlockComment | wordStartsOf(letters, wordBytes & valid, runOn),
+                           wordBytes & valid};
+  return chunk;
+}
+
+}  // namespace
+
+void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks) {
+  bool runOn = false;
+  for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
+    const std::size_t count = size - start < kChunkBytes ? size - start : kChunkBytes;
+    std::uint64_t escapes = 0;
+    std::uint64_t backslashes = 0;
+    std::uint64_t marks = 0;
+    std::uint64_t letters = 0;
+    std::uint64_t wordBytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t bits = kClassOf[static_cast<unsigned char>(data[start + i])];
+      const std::uint8_t next = kClassOf[static_cast<unsigned char>(data[start + i + 1])];
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (bits & kEscape) escapes |= bit;
+      if (startsMark(bits, next)) ((bits & kBackslash) ? backslashes : marks) |= bit;
+      if (bits & kLetter) letters |= bit;
+      if (bits & kWordByte) wordBytes |= bit;
+    }
+    *chunks = chunkOf(escapes, backslashes, marks, letters, wordBytes, ~std::uint64_t{0}, runOn);
+  }
+}
+
+#ifdef JAVAPAGE_SSE2_PATH
+
+// x86-64 always has SSE2; the 32-bit Windows program checks for it at run time, and aligns the
+// stack itself on the way in, since 32-bit Windows keeps it aligned to 4 bytes only.
+#ifdef __i386__
+#define JAVAPAGE_SSE2 __attribute__((target("sse2")))
+#define JAVAPAGE_SSE2_ENTRY __attribute__((target("sse2"), force_align_arg_pointer))
+#else
+#define JAVAPAGE_SSE2
+#define JAVAPAGE_SSE2_ENTRY
+#endif
+
+namespace {
+
+// The masks of 16 bytes, in the low 16 bits of each.
+struct Masks16 {
+  unsigned escapes, backslashes, marks, letters, wordBytes;
+};
+
+JAVAPAGE_SSE2 inline __m128i is(__m128i bytes, char c) {
+  return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+}
+
+// Whether each byte lies in [low, low + count): the byte minus low, biased by 0x80, compared
+// signed, is an unsigned compare.
+JAVAPAGE_SSE2 inline __m128i inRange(__m128i bytes, char low, int count) {
+  const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(low ^ 0x80)));
+  return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
+}
+
+JAVAPAGE_SSE2 inline unsigned maskOf(__m128i lanes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(lanes));
+}
+
+// after holds the bytes one place further on, the byte after each.
+JAVAPAGE_SSE2 inline Masks16 classify16(const char* data) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 1));
+  const __m128i slashAfter = is(after, '/');
+  // < and > differ in bit 1 only; 0x80 and up have the sign bit, all that movemask reads.
+  const __m128i escapes =
+      _mm_or_si128(_mm_or_si128(_mm_or_si128(is(bytes, '\n'), is(bytes, '\t')),
+                                _mm_or_si128(is(bytes, '&'), is(bytes, '"'))),
+                   _mm_or_si128(is(_mm_and_si128(bytes, _mm_set1_epi8(~2)), '<'), bytes));
+  const __m128i backslashes =
+      _mm_and_si128(is(bytes, '\\'), _mm_or_si128(is(after, '"'), is(after, '\\')));
+  const __m128i marks =
+      _mm_or_si128(_mm_and_si128(is(bytes, '/'), _mm_or_si128(slashAfter, is(after, '*'))),
+                   _mm_and_si128(is(bytes, '*'), slashAfter));
+  // Setting bit 5 folds A-Z onto a-z and no other byte into them.
+  const __m128i letters =
+      _mm_or_si128(inRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26), is(bytes, '_'));
+  return {maskOf(escapes), maskOf(backslashes), maskOf(marks), maskOf(letters),
+          maskOf(_mm_or_si128(letters, inRange(bytes, '0', 10)))};
+}
+
+JAVAPAGE_SSE2 inline std::uint64_t join(unsigned a, unsigned b, unsigned c, unsigned d) {
+  return std::uint64_t{a} | std::uint64_t{b} << 16 | std::uint64_t{c} << 32 |
+         std::uint64_t{d} << 48;
+}
+
+}  // namespace
+
+JAVAPAGE_SSE2_ENTRY void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks) {
+  bool runOn = false;
+  for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
+    const Masks16 a = classify16(data + start);
+    const Masks16 b = classify16(data + start + 16);
+    const Masks16 c = classify16(data + start + 32);
+    const Masks16 d = classify16(data + start + 48);
+    *chunks = chunkOf(
+        join(a.escapes, b.escapes, c.escapes, d.escapes),
+        join(a.backslashes, b.backslashes, c.backslashes, d.backslashes),
+        join(a.marks, b.marks, c.marks, d.marks), join(a.letters, b.letters, c.letters, d.letters),
+        join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes), bitsBelow(size - start), runOn);
+  }
+}
+
+bool hasSse2() {
+#ifdef __i386__
+  return __builtin_cpu_supports("sse2");
+#else
+  return true;
+#endif
+}
+
+#else
+
+void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks) {
+  classifyBytes(data, size, chunks);
+}
+
+bool hasSse2() { return false; }
+
+#endif
+
+#ifdef JAVAPAGE_AVX2_PATH
+
+#define JAVAPAGE_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+struct Masks32 {
+  std::uint32_t escapes, backslashes, marks, letters, wordBytes;
+};
+
+JAVAPAGE_AVX2 inline __m256i is(__m256i bytes, char c) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+}
+
+JAVAPAGE_AVX2 inline __m256i inRange(__m256i bytes, char low, int count) {
+  const __m256i shifted = _mm256_sub_epi8(bytes, _mm256_set1_epi8(static_cast<char>(low ^ 0x80)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + count)), shifted);
+}
+
+JAVAPAGE_AVX2 inline std::uint32_t maskOf(__m256i lanes) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
+}
+
+// As classify16, for 32 bytes.
+JAVAPAGE_AVX2 inline Masks32 classify32(const char* data) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+  const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
+  const __m256i slashAfter = is(after, '/');
+  const __m256i escapes = _mm256_or_si256(
+      _mm256_or_si256(_mm256_or_si256(is(bytes, '\n'), is(bytes, '\t')),
+                      _mm256_or_si256(is(bytes, '&'), is(bytes, '"'))),
+      _mm256_or_si256(is(_mm256_and_si256(bytes, _mm256_set1_epi8(~2)), '<'), bytes));
+  const __m256i backslashes =
+      _mm256_and_si256(is(bytes, '\\'), _mm256_or_si256(is(after, '"'), is(after, '\\')));
+  const __m256i marks =
+      _mm256_or_si256(_mm256_and_si256(is(bytes, '/'), _mm256_or_si256(slashAfter, is(after, '*'))),
+                      _mm256_and_si256(is(bytes, '*'), slashAfter));
+  const __m256i letters = _mm256_or_si256(
+      inRange(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), 'a', 26), is(bytes, '_'));
+  return {maskOf(escapes), maskOf(backslashes), maskOf(marks), maskOf(letters),
+          maskOf(_mm256_or_si256(letters, inRange(bytes, '0', 10)))};
+}
+
+JAVAPAGE_AVX2 inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
+  return std::uint64_t{low} | std::uint64_t{high} << 32;
+}
+
+}  // namespace
+
+JAVAPAGE_AVX2 void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks) {
+  bool runOn = false;
+  for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
+    const Masks32 low = classify32(data + start);
+    const Masks32 high = classify32(data + start + 32);
+    *chunks = chunkOf(join(low.escapes, high.escapes), join(low.backslashes, high.backslashes),
+                      join(low.marks, high.marks), join(low.letters, high.letters),
+                      join(low.wordBytes, high.wordBytes), bitsBelow(size - start), runOn);
+  }
+}
+
+bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+#else
+
+void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks) {
+  classifyBytes(data, size, chunks);
+}
+
+bool hasAvx2() { return false; }
+
+#endif
+
+ClassifyBlock classifierForThisMachine() {
+  if (hasAvx2()) return classifyAvx2;
+  if (hasSse2()) return classifySse2;
+  return classifyBytes;
+}
+
+}  // namespace javapage
