@@ -52,11 +52,20 @@ class KeywordIndex {
   // word is never found. kReadsPastWord bytes after the word must be readable. Inline and fast:
   // most source words are no key.
   const KeywordMarkup* find(std::string_view word) const {
-    const std::size_t size = word.size();
-    if (size == 0) return nullptr;
-    const std::uint64_t lengths = lengthsByFirstByte_[static_cast<unsigned char>(word[0])];
-    if (((lengths >> (size % 64)) & 1u) == 0) return nullptr;
-    return size <= kShortWord ? findShort(word.data(), size) : findLong(word);
+    if (word.empty() || !mayBeKey(word.data(), word.size())) return nullptr;
+    return findPastFilter(word);
+  }
+
+  // The filter in front of find: false for a word of size bytes (at least one) from first on
+  // that no key could be, by its first byte and its length. Most words of a source are told
+  // apart here.
+  bool mayBeKey(const char* first, std::size_t size) const {
+    return (lengthsByFirstByte_[static_cast<unsigned char>(*first)] >> (size % 64)) & 1u;
+  }
+
+  // find, for a word that has passed the filter.
+  const KeywordMarkup* findPastFilter(std::string_view word) const {
+    return word.size() <= kShortWord ? findShort(word.data(), word.size()) : findLong(word);
   }
 
   std::size_t longestKey() const { return longestKey_; }  // bytes of the longest key (0 for none)

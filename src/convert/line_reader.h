@@ -108,29 +108,40 @@ class LineReader {
 
   // In code, at a word's first letter: takes that word and the words after it up to the next
   // byte that is no word's start, as far as they lie whole in the chunk nextEvent looked at
-  // last, handing each to take(begin, end). Words change no state and start nowhere but at
-  // their first letter, so they are found from the chunk's masks alone, one after another,
-  // without a look at the bytes between.
-  template <class TakeWord>
-  [[gnu::always_inline]] Words takeWords(TakeWord take) {
+  // last. Words change no state and start nowhere but at their first letter, so they are found
+  // from the chunk's masks alone, one after another, without a look at the bytes between.
+  // First every word is held against mayMatter(begin, size); then those that pass go to
+  // take(begin, end), in order. Two rounds, so that the first has no branch that depends on a
+  // word's bytes.
+  template <class MayMatter, class TakeWord>
+  [[gnu::always_inline]] Words takeWords(MayMatter mayMatter, TakeWord take) {
     const ChunkClasses& chunk = *chunk_;
     const auto offset = static_cast<std::size_t>(next_ - base_);
     const std::uint64_t from = ~std::uint64_t{0} << offset;
     const std::uint64_t others = chunk.inBlockComment & from;
     const std::uint64_t before = others ? (others & -others) - 1 : ~std::uint64_t{0};
-    std::uint64_t starts = chunk.inCode & ~chunk.inBlockComment & from & before;
     const std::uint64_t notWord = ~chunk.wordBytes;
-    while (starts != 0) {
+    std::uint64_t starts = chunk.inCode & ~chunk.inBlockComment & from & before;
+    std::uint64_t mayBe = 0;
+    const char* goesOn = nullptr;  // a word that may run on past the chunk or the block
+    for (; starts != 0; starts &= starts - 1) {
       const auto start = static_cast<std::size_t>(std::countr_zero(starts));
-      starts &= starts - 1;
       const std::uint64_t after = notWord >> start;
-      const char* begin = base_ + start;
-      const char* end = begin + std::countr_zero(after);
-      if (after == 0 || (end == end_ && !ended_)) {
-        next_ = begin;
-        return Words::oneGoesOn;
+      const auto size = static_cast<std::size_t>(std::countr_zero(after));
+      if (after == 0 || (base_ + start + size == end_ && !ended_)) {
+        goesOn = base_ + start;
+        break;
       }
-      take(begin, end);
+      mayBe |= std::uint64_t{mayMatter(base_ + start, size)} << start;
+    }
+    for (; mayBe != 0; mayBe &= mayBe - 1) {
+      const auto start = static_cast<std::size_t>(std::countr_zero(mayBe));
+      const char* begin = base_ + start;
+      take(begin, begin + std::countr_zero(notWord >> start));
+    }
+    if (goesOn) {
+      next_ = goesOn;
+      return Words::oneGoesOn;
     }
     if (others != 0) {
       next_ = base_ + std::countr_zero(others);

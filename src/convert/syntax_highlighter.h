@@ -79,12 +79,14 @@ class SyntaxHighlighter {
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
-    const LineReader::Words taken = line.takeWords([&](const char* begin, const char* end) {
-      if (const KeywordMarkup* keyword =
-              keywords_.find({begin, static_cast<std::size_t>(end - begin)})) {
-        page.replace(begin, end, keyword->markup);
-      }
-    });
+    const LineReader::Words taken = line.takeWords(
+        [&](const char* begin, std::size_t size) { return keywords_.mayBeKey(begin, size); },
+        [&](const char* begin, const char* end) {
+          if (const KeywordMarkup* keyword =
+                  keywords_.findPastFilter({begin, static_cast<std::size_t>(end - begin)})) {
+            page.replace(begin, end, keyword->markup);
+          }
+        });
     switch (taken) {
       case LineReader::Words::toStop:
         return Outcome::atStop;
