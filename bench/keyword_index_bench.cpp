@@ -7,7 +7,7 @@
 // And lookups in the table a Java source meets, the language's reserved words and a class name,
 // of the words of code one after another as they lie in a source: keys, words that pass the
 // filter by first byte and length but are no key, and the mix of a synthetic file of common
-// words (half keys, a quarter turned away by the filter).
+// words (a third keys, a fifth near misses, the rest turned away by the filter).
 //
 //   keyword_index_bench [benchmark flags]
 
@@ -79,14 +79,32 @@ void load(benchmark::State& state, bool middle) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
+// Words one after another with a blank between, as a source holds them, then the padding that
+// a source block has after its end: find() may read past a word's end.
+struct SourceWords {
+  std::string text;
+  std::vector<std::string_view> words;
+
+  explicit SourceWords(const std::vector<std::string>& list) {
+    for (const std::string& word : list) text += word + ' ';
+    text.append(64, ' ');
+    std::size_t at = 0;
+    for (const std::string& word : list) {
+      words.emplace_back(text.data() + at, word.size());
+      at += word.size() + 1;
+    }
+  }
+};
+
 // Spread over the table, so that the lookups do not all find the same slots in the cache.
 void lookUp(benchmark::State& state, bool middle, bool miss) {
   const KeywordIndex index(table(middle));
-  std::vector<std::string> words;
-  for (int n = 0; n < kLookups; ++n) words.push_back(word(middle, n * (kKeys / kLookups), miss));
+  std::vector<std::string> list;
+  for (int n = 0; n < kLookups; ++n) list.push_back(word(middle, n * (kKeys / kLookups), miss));
+  const SourceWords words(list);
   for (auto _ : state) {
     std::size_t found = 0;
-    for (const std::string& text : words) found += index.find(text) != nullptr;
+    for (const std::string_view text : words.words) found += index.find(text) != nullptr;
     benchmark::DoNotOptimize(found);
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
@@ -116,7 +134,7 @@ const char* const kJavaNearMisses[] = {
     "builder",  "string", "line",  "text",   "left",   "parent", "child", "element",
     "total",    "start",  "begin", "source", "target", "reader", "width", "state",
     "callback", "server", "id",    "table",  "cache",  "stack",  "tree",  "edge"};
-// The words of the synthetic file: seven of them keys, four near misses, four turned away.
+// The words of the synthetic file: five of them keys, three near misses, seven turned away.
 const char* const kJavaMix[] = {"value",  "count",  "index", "result", "buffer",
                                 "node",   "entry",  "key",   "size",   "offset",
                                 "public", "static", "int",   "return", "final"};
@@ -127,36 +145,24 @@ KeywordTable javaTable() {
   return keys;
 }
 
-// kJavaLookups words drawn from a list in a fixed pseudo-random order, written one after another
-// with a blank between, then the padding that a source block has after its end.
-struct JavaWords {
-  std::string text;
-  std::vector<std::string_view> words;
-};
-
 constexpr int kJavaLookups = 4096;
 
+// kJavaLookups words drawn from a list in a fixed pseudo-random order.
 template <std::size_t N>
-JavaWords javaWords(const char* const (&list)[N]) {
-  JavaWords result;
-  std::vector<std::pair<std::size_t, std::size_t>> places;
+SourceWords javaWords(const char* const (&list)[N]) {
+  std::vector<std::string> drawn;
   std::uint64_t state = 12345;
   for (int n = 0; n < kJavaLookups; ++n) {
     state = state * 6364136223846793005u + 1442695040888963407u;
-    const std::string_view word = list[(state >> 33) % N];
-    places.emplace_back(result.text.size(), word.size());
-    result.text.append(word);
-    result.text.push_back(' ');
+    drawn.emplace_back(list[(state >> 33) % N]);
   }
-  result.text.append(64, ' ');
-  for (const auto& [at, size] : places) result.words.emplace_back(result.text.data() + at, size);
-  return result;
+  return SourceWords(drawn);
 }
 
 template <std::size_t N>
 void lookUpJava(benchmark::State& state, const char* const (&list)[N]) {
   const KeywordIndex index(javaTable());
-  const JavaWords words = javaWords(list);
+  const SourceWords words = javaWords(list);
   for (auto _ : state) {
     std::size_t found = 0;
     for (const std::string_view word : words.words) found += index.find(word) != nullptr;

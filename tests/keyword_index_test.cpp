@@ -81,6 +81,12 @@ std::string withLowHalfKeyed(const std::string& high, std::uint64_t seed) {
 std::string withHighHalfKeyed(const std::string& low, std::uint64_t seed) {
   return low + Access::highKey(seed);
 }
+// Words of 32 bytes with one hash under seed: the low half of the last 16 bytes is the key for
+// it, so the last product is zero whatever the other 24 bytes hold.
+std::string withLastChunkKeyed(const std::string& first16, const std::string& last8,
+                               std::uint64_t seed) {
+  return first16 + Access::lowKey(seed) + last8;
+}
 
 // The inverse of the splitmix64 finalizer, so that a test can choose the seed whose keys it
 // needs: each xorshift undone by xoring in the shifted value again, each multiply by the
@@ -117,11 +123,11 @@ const KeywordTable kTable = {
     {"_", "red"},
     {"a1", "red"},
     {"String", "green"},
-    {"synchronized", "blue"},       // 12 bytes: two loads that overlap
-    {"abcdefgh", "navy"},           // 8 bytes: one load
-    {"abcdefghi", "navy"},          // 9: a load and one that overlaps it by seven bytes
-    {"abcdefghijklmnop", "navy"},   // 16: two loads
-    {"abcdefghijklmnopq", "navy"},  // 17: three
+    {"synchronized", "blue"},       // 12 bytes: half of the high half
+    {"abcdefgh", "navy"},           // 8 bytes: the low half, the high one empty
+    {"abcdefghi", "navy"},          // 9: one byte in the high half
+    {"abcdefghijklmnop", "navy"},   // 16: both halves whole
+    {"abcdefghijklmnopq", "navy"},  // 17: two chunks of 16 that overlap by 15
     {"e", ""},                      // a colour may be empty
     {"\xE9t\xE9", "olive"},         // bytes above 0x7F are bytes like any other
     {"while", "blue"},
@@ -294,15 +300,27 @@ TEST_P(KeywordEqualHashes, AreToldApartByTheWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     HalvesDiffer, KeywordEqualHashes,
-    testing::Values(EqualHashes{"LowHalf", withHighHalfKeyed("k0000000", Access::kFirstSeed),
-                                withHighHalfKeyed("k1111111", Access::kFirstSeed)},
-                    EqualHashes{"HighHalf", withLowHalfKeyed("00000000", Access::kFirstSeed),
-                                withLowHalfKeyed("11111111", Access::kFirstSeed)}),
+    testing::Values(
+        EqualHashes{"LowHalf", withHighHalfKeyed("k0000000", Access::kFirstSeed),
+                    withHighHalfKeyed("k1111111", Access::kFirstSeed)},
+        EqualHashes{"HighHalf", withLowHalfKeyed("00000000", Access::kFirstSeed),
+                    withLowHalfKeyed("11111111", Access::kFirstSeed)},
+        EqualHashes{"LongWordFirstBytes",
+                    withLastChunkKeyed("k000000000000000", "00000000", Access::kFirstSeed),
+                    withLastChunkKeyed("k111111100000000", "00000000", Access::kFirstSeed)},
+        EqualHashes{"LongWordMiddleBytes",
+                    withLastChunkKeyed("k000000000000000", "00000000", Access::kFirstSeed),
+                    withLastChunkKeyed("k000000011111111", "00000000", Access::kFirstSeed)},
+        EqualHashes{"LongWordLastBytes",
+                    withLastChunkKeyed("k000000000000000", "00000000", Access::kFirstSeed),
+                    withLastChunkKeyed("k000000000000000", "11111111", Access::kFirstSeed)}),
     [](const testing::TestParamInfo<EqualHashes>& param) { return param.param.name; });
 
 // A key and the key with a zero byte more have the same halves, so only their lengths tell
 // them apart. Under a seed whose length key is 1 their hashes differ by one and share a tag,
-// the top 31 bits of the hash that slots compare: the lookup must compare the lengths.
+// the top 31 bits of the hash that slots compare: the lookup must compare the lengths. Each
+// table also holds a key of the other word's first byte and length, so that the filter lets
+// the other word through.
 TEST(KeywordIndex, EqualHalvesAreToldApartByTheLengths) {
   const std::uint64_t seed = unmix(1) - 3 * Access::kGamma;
   ASSERT_EQ(Access::lengthKey(seed), 1u);
@@ -310,11 +328,30 @@ TEST(KeywordIndex, EqualHalvesAreToldApartByTheLengths) {
     const std::string longer = key + '\0';
     ASSERT_EQ(KeywordIndex::hash(key, seed) >> 33, KeywordIndex::hash(longer, seed) >> 33) << key;
     for (const auto& [in, out] : {std::pair{key, longer}, std::pair{longer, key}}) {
-      const KeywordIndex one({{in, "red"}}, seed);
+      const KeywordIndex one({{in, "red"}, {std::string(out.size(), key[0]), "blue"}}, seed);
       ASSERT_EQ(one.seed(), seed);
       EXPECT_NE(lookUp(one, in), nullptr);
       EXPECT_EQ(lookUp(one, out), nullptr) << out.size() << " bytes, the key " << in.size();
     }
+  }
+}
+
+// The same for words of more than 16 bytes: under a seed whose low key is eight bytes 'A', a
+// word that ends in sixteen of them and the word with one more have the low half of their last
+// 16 bytes equal to the key, so both have the hash of a zero product. The shorter is a prefix
+// of the longer, so only their lengths tell them apart.
+TEST(KeywordIndex, LongWordAndItsPrefixAreToldApartByTheLengths) {
+  const std::uint64_t seed = unmix(0x4141414141414141u) - Access::kGamma;
+  ASSERT_EQ(Access::lowKey(seed), "AAAAAAAA");
+  std::string shorter(32, 'A');
+  shorter.replace(0, 16, "k000000000000000");
+  const std::string longer = shorter + 'A';
+  ASSERT_EQ(KeywordIndex::hash(shorter, seed), KeywordIndex::hash(longer, seed));
+  for (const auto& [in, out] : {std::pair{shorter, longer}, std::pair{longer, shorter}}) {
+    const KeywordIndex one({{in, "red"}, {std::string(out.size(), 'k'), "blue"}}, seed);
+    ASSERT_EQ(one.seed(), seed);
+    EXPECT_NE(lookUp(one, in), nullptr);
+    EXPECT_EQ(lookUp(one, out), nullptr) << out.size() << " bytes, the key " << in.size();
   }
 }
 
@@ -407,7 +444,7 @@ TEST(KeywordIndex, WordsDifferingOnlyInTheMiddleBuildAtTheFirstSeed) {
 }
 
 // Every byte counts, and so does the length: a change of any one byte, in words of every
-// length up to five rounds, changes the hash, and so does a byte more or less.
+// length up to three chunks of 16, changes the hash, and so does a byte more or less.
 TEST(KeywordIndex, HashCountsEveryByteAndTheLength) {
   std::set<std::uint64_t> byLength;
   for (std::size_t size = 1; size <= 40; ++size) {

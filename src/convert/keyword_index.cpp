@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace javapage {
 
@@ -97,27 +98,23 @@ bool KeywordIndex::place() {
   if (slotCount > slots_.max_size()) throw std::bad_alloc();
   const std::size_t keyCount = entries_.size();
 
-  // A key's place in the sorted order is its slot value, tag over entry. The slots serve first
-  // as the count of keys per home, then as where each home's keys go in the sorted order.
+  // A key's place in the sorted order is its slot value, tag over entry. The count of keys per
+  // home serves then as where each home's keys go in the sorted order; 32 bits each, half the
+  // memory that the random accesses of the counting sort cross.
   std::vector<std::uint64_t> keys(keyCount);
-  slots_.assign(slotCount, 0);
+  std::vector<std::uint32_t> starts(homes, 0);
   for (std::uint32_t entry = 0; entry < keyCount; ++entry) {
     const std::uint64_t keyTag = keyHash(entries_[entry].markup.word) & kTagBits;
     keys[entry] = keyTag | entry;
-    if (++slots_[static_cast<std::size_t>(keyTag >> homeShift_)] > displacementLimit_ + 1) {
+    if (++starts[static_cast<std::size_t>(keyTag >> homeShift_)] > displacementLimit_ + 1) {
       return false;
     }
   }
-  std::uint64_t start = 0;
-  for (std::size_t home = 0; home < homes; ++home) {
-    const std::uint64_t count = slots_[home];
-    slots_[home] = start;
-    start += count;
-  }
+  std::uint32_t start = 0;
+  for (std::uint32_t& count : starts) start += std::exchange(count, start);
   std::vector<std::uint64_t> sorted(keyCount);
-  for (const std::uint64_t key : keys) {
-    sorted[static_cast<std::size_t>(slots_[static_cast<std::size_t>(key >> homeShift_)]++)] = key;
-  }
+  for (const std::uint64_t key : keys)
+    sorted[starts[static_cast<std::size_t>(key >> homeShift_)]++] = key;
   for (std::size_t k = 1; k < keyCount; ++k) {
     const std::uint64_t key = sorted[k];
     std::size_t at = k;
@@ -125,7 +122,7 @@ bool KeywordIndex::place() {
     sorted[at] = key;
   }
 
-  std::fill(slots_.begin(), slots_.end(), kFreeSlot);
+  slots_.assign(slotCount, kFreeSlot);
   std::size_t next = 0;  // the first slot after the keys laid out so far
   for (const std::uint64_t key : sorted) {
     const auto home = static_cast<std::size_t>(key >> homeShift_);

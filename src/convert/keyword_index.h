@@ -29,8 +29,8 @@ struct KeywordMarkup {
 // slots hold the keys in the order of their tags. A key's home slot is the top bits of its hash,
 // so each key lies at or after its home, at most the displacement limit further (the layout that
 // Robin Hood insertion gives). A lookup starts at its home, passes the smaller tags and stops at
-// the first one not smaller than its own; as no key of an earlier home lies past home + limit, it
-// visits at most probeLimit() = limit + 2 slots, whatever the keys. A build in which a key would
+// the first larger one; as no key of an earlier home lies past home + limit, it visits at most
+// probeLimit() = limit + 2 slots, whatever the keys. A build in which a key would
 // lie further starts again under a new random seed, so keys crafted against one seed cost one
 // more build, not longer lookups.
 //
@@ -136,17 +136,16 @@ class KeywordIndex {
 
   // A word of up to 16 bytes: its halves, each xored with a key of the seed, multiplied into a
   // 128-bit product whose halves are folded together by xor. No choice of bytes gives two words
-  // one product under every seed: equal products depend on the keys. The fold is then
-  // multiplied by an odd constant (Fibonacci hashing), a bijection that carries every bit into
-  // the top ones, a slot's home and tag: without it, words that differ in a few low bytes, such
-  // as key1 and key2, get folds whose top bits are nearly linear in those bytes and crowd some
-  // homes. Last comes the length times an odd key: words whose halves are equal (a key and the
-  // key followed by zero bytes) differ by their lengths times it, an amount set by the seed.
+  // one product under every seed: equal products depend on the keys. The length is added, so
+  // that words whose halves are equal (a key and the key followed by zero bytes) differ, and the
+  // sum is multiplied by an odd key (multiplicative hashing), a bijection that carries every bit
+  // into the top ones, a slot's home and tag: without it, words that differ in a few low bytes,
+  // such as key1 and key2, get folds whose top bits are nearly linear in those bytes and crowd
+  // some homes.
   static std::uint64_t shortHash(Halves word, std::size_t size, const HashKeys& keys) {
     const std::uint64_t folded = foldedProduct(word.low ^ keys.low, word.high ^ keys.high);
-    return folded * kSpread + std::uint64_t{size} * keys.length;
+    return (folded + std::uint64_t{size}) * keys.length;
   }
-  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;  // 2^64 / the golden ratio
 
   static std::uint64_t foldedProduct(std::uint64_t x, std::uint64_t y) {
 #if defined(__SIZEOF_INT128__)
@@ -177,13 +176,13 @@ class KeywordIndex {
   // overlap the one before it, so there is no byte loop for the tail. Each chunk is multiplied
   // as a short word's halves are, with the state so far xored into its high half: the state
   // starts as the length times the odd key, and every chunk's product depends on all the
-  // chunks before it. The last product is spread as a short word's is.
+  // chunks before it. The last product is multiplied by the odd key as a short word's is.
   static std::uint64_t longHash(const char* bytes, std::size_t size, const HashKeys& keys) {
     std::uint64_t state = std::uint64_t{size} * keys.length;
     for (std::size_t at = 0; at + kShortWord < size; at += kShortWord) {
       state = chunkStep(state, bytes + at, keys);
     }
-    return chunkStep(state, bytes + size - kShortWord, keys) * kSpread;
+    return chunkStep(state, bytes + size - kShortWord, keys) * keys.length;
   }
   static std::uint64_t chunkStep(std::uint64_t state, const char* chunk, const HashKeys& keys) {
     return foldedProduct(load64(chunk) ^ keys.low, load64(chunk + 8) ^ keys.high ^ state);
@@ -219,8 +218,8 @@ class KeywordIndex {
   }
 
   // Past the filter: the slots from the word's home on. The tags are sorted, so the first slot
-  // whose tag is not smaller ends the search; slots of an equal tag, the values from tag up to
-  // the next tag, are compared word by word, since two words may share one.
+  // of a larger tag, a value from the next tag on, ends the search; slots of an equal tag are
+  // compared word by word, since two words may share one.
   template <typename Matches>
   const KeywordMarkup* probe(std::uint64_t wordHash, Matches matches) const {
     const std::uint64_t tag = wordHash & kTagBits;
@@ -230,9 +229,10 @@ class KeywordIndex {
     // without a branch: which of the two slots to look at depends on the word, and a branch on
     // it would be mispredicted as often as not. The slot after the last home is always there.
     slot += slot[0] < tag;
-    std::uint64_t value = *slot;
-    while (value < tag) value = *++slot;
-    for (; value < nextTag; value = *++slot) {
+    // From there every slot below the next tag is compared: one of a smaller tag, which a key
+    // displaced further than one slot may pass, holds a key of another hash, which no word
+    // that matches it can have.
+    for (std::uint64_t value = *slot; value < nextTag; value = *++slot) {
       const auto entry = static_cast<std::uint32_t>(value);
       if (matches(entries_[entry])) return &entries_[entry].markup;
     }
