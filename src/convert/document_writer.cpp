@@ -27,7 +27,8 @@ class LineNumberPrefix {
  public:
   explicit LineNumberPrefix(const std::string& textColor)
       : fieldStart_(fontStart(textColor).size()), digitsEnd_(fieldStart_ + kLineNumberWidth) {
-    setText(fontStart(textColor) + std::string(kLineNumberWidth - 1, ' ') + "1: </font>");
+    setText(fontStart(textColor) + std::string(kLineNumberWidth - 1, ' ') + "1" +
+            std::string(kLineNumberEnd));
   }
 
   // From 1 to the next number. Nine lines in ten only the last digit moves.
@@ -232,32 +233,31 @@ void putTitle(PageLine& page, std::string_view name) {
 }
 
 void putHead(PageLine& page, const std::string& pageName, const HighlightSettings& settings) {
-  page.putText("<html>");
-  page.newLine();
-  page.putText("<head>");
-  page.newLine();
-  page.putText("<title>");
+  for (std::string_view line : kPageStart) {
+    page.putText(line);
+    page.newLine();
+  }
+  page.putText(kTitleStart);
   putTitle(page, pageName);
-  page.putText("</title>");
+  page.putText(kTitleEnd);
   page.newLine();
-  page.putText("</head>");
+  page.putText(kHeadEnd);
   page.newLine();
-  page.putText("<body bgcolor = \"");
+  page.putText(kBodyStart);
   page.putText(settings.backgroundColor);
-  page.putText("\" text = \"");
+  page.putText(kBodyTextColor);
   page.putText(settings.textColor);
-  page.putText("\">");
+  page.putText(kBodyStartEnd);
   page.newLine();
-  page.putText("<pre>");
+  page.putText(kPreStart);
 }
 
+// The page's end follows the last line's own line end, after one more.
 void putTail(PageLine& page) {
-  page.newLine();
-  page.putText("</pre>");
-  page.newLine();
-  page.putText("</body>");
-  page.newLine();
-  page.putText("</html>");
+  for (std::string_view line : kPageEnd) {
+    page.newLine();
+    page.putText(line);
+  }
   page.flush();
 }
 

@@ -10,9 +10,9 @@ namespace javapage {
 
 namespace {
 
-constexpr std::string_view kFontOpen = "<font color=\"";
-constexpr std::string_view kFontOpenEnd = "\">";
-constexpr std::string_view kFontClose = "</font>";
+constexpr std::string_view kFontOpen = kFontStartOpen;
+constexpr std::string_view kFontOpenEnd = kFontStartClose;
+constexpr std::string_view kFontClose = kFontEnd.text();
 
 // Failed builds with the displacement limit as it is before it is widened.
 constexpr unsigned kSeedsPerLimit = 8;

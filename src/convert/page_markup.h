@@ -1,5 +1,6 @@
 // Everything the page writes that is not a byte of the source: the escapes of the bytes HTML
-// reserves, the character references of UTF-8 characters, and the font tags of the colours.
+// reserves, the character references of UTF-8 characters, the font tags of the colours and the
+// page's frame.
 // Markup is held with padding after it, so that it can be copied with moves of fixed size.
 #pragma once
 
@@ -36,7 +37,7 @@ class PaddedText {
 struct ShortMarkup {
   std::array<char, 16> bytes;
   std::size_t size;
-  std::string_view text() const { return {bytes.data(), size}; }
+  constexpr std::string_view text() const { return {bytes.data(), size}; }
 };
 
 constexpr ShortMarkup shortMarkup(std::string_view text) {
@@ -64,10 +65,27 @@ inline constexpr ShortMarkup kBlockCommentEnd = shortMarkup("</font> ");
 // A string's closing double quote and the end of its element.
 inline constexpr ShortMarkup kStringEnd = shortMarkup("&quot;</font>");
 
-// The tag that opens a colour's element.
+// The tag that opens a colour's element: these two pieces around the colour's name.
+inline constexpr std::string_view kFontStartOpen = "<font color=\"";
+inline constexpr std::string_view kFontStartClose = "\">";
 inline std::string fontStart(std::string_view color) {
-  return "<font color=\"" + std::string(color) + "\">";
+  return std::string(kFontStartOpen) + std::string(color) + std::string(kFontStartClose);
 }
+
+// After a line's number, within the text colour's element.
+inline constexpr std::string_view kLineNumberEnd = ": </font>";
+
+// The page's frame, a line of markup a piece: the head, with the title and the body's colours
+// put in between, up to the preformatted block's start, and the end after the source's lines.
+inline constexpr std::string_view kPageStart[] = {"<html>", "<head>"};
+inline constexpr std::string_view kTitleStart = "<title>";
+inline constexpr std::string_view kTitleEnd = "</title>";
+inline constexpr std::string_view kHeadEnd = "</head>";
+inline constexpr std::string_view kBodyStart = "<body bgcolor = \"";
+inline constexpr std::string_view kBodyTextColor = "\" text = \"";
+inline constexpr std::string_view kBodyStartEnd = "\">";
+inline constexpr std::string_view kPreStart = "<pre>";
+inline constexpr std::string_view kPageEnd[] = {"</pre>", "</body>", "</html>"};
 
 // Whether a character is written as a reference. U+0080 to U+009F are not: HTML maps most
 // references to them onto other characters (&#x80; is the euro sign), so those invisible
