@@ -76,6 +76,10 @@ class SyntaxHighlighter {
     return (folded >= 'a' && folded <= 'z') || byte == '_';
   }
 
+  // The keyword index reads a few bytes past a word's end: words lie in the reader's block,
+  // which has more after it.
+  static_assert(TextBlocks::kPadding >= KeywordIndex::kReadsPastWord);
+
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
