@@ -4,6 +4,7 @@
 
 #if !defined(JAVAPAGE_SCALAR_ONLY) && (defined(__x86_64__) || defined(__i386__))
 #define JAVAPAGE_SSE2_PATH 1
+#include <cpuid.h>
 #include <emmintrin.h>
 #if defined(__x86_64__)
 #define JAVAPAGE_AVX2_PATH 1
@@ -187,9 +188,18 @@ JAVAPAGE_SSE2_ENTRY void classifySse2(const char* data, std::size_t size, ChunkC
   }
 }
 
+// The processor's features are read with CPUID here, once, when the first page is written.
+// __builtin_cpu_supports would link in libgcc's constructor, which reads every feature leaf at
+// each start, about 20 CPUID instructions, and a virtual machine traps every CPUID (about 4 us
+// apiece where the benchmarks ran): 0.09 ms of a run that converts nothing.
 bool hasSse2() {
 #ifdef __i386__
-  return __builtin_cpu_supports("sse2");
+  // __get_cpuid first checks that the processor has CPUID at all (the EFLAGS ID bit).
+  static const bool sse2 = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & bit_SSE2) != 0;
+  }();
+  return sse2;
 #else
   return true;
 #endif
@@ -265,7 +275,22 @@ JAVAPAGE_AVX2 void classifyAvx2(const char* data, std::size_t size, ChunkClasses
   }
 }
 
-bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
+// AVX2 needs the processor's AVX2 bit and a system that saves the YMM registers on a task
+// switch: OSXSAVE set, and XCR0's SSE and AVX state bits (1 and 2) both on.
+bool hasAvx2() {
+  static const bool avx2 = [] {
+    if (__get_cpuid_max(0, nullptr) < 7) return false;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    __cpuid(1, eax, ebx, ecx, edx);
+    if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+    unsigned xcr0 = 0, xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+    if ((xcr0 & 6U) != 6U) return false;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    return (ebx & bit_AVX2) != 0;
+  }();
+  return avx2;
+}
 
 #else
 
