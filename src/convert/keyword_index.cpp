@@ -109,8 +109,9 @@ bool KeywordIndex::place() {
   std::uint32_t start = 0;
   for (std::uint32_t& count : starts) start += std::exchange(count, start);
   std::vector<std::uint64_t> sorted(keyCount);
-  for (const std::uint64_t key : keys)
+  for (const std::uint64_t key : keys) {
     sorted[starts[static_cast<std::size_t>(key >> homeShift_)]++] = key;
+  }
   for (std::size_t k = 1; k < keyCount; ++k) {
     const std::uint64_t key = sorted[k];
     std::size_t at = k;

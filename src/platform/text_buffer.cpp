@@ -145,8 +145,9 @@ bool TextWriteBuf::writeOut() {
 }
 
 TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof()))
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
     return writeOut() ? traits_type::not_eof(c) : c;
+  }
   char byte = traits_type::to_char_type(c);
   return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
