@@ -6,7 +6,7 @@
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
 #include "convert/syntax_highlighter.h"
-#include "convert/utf8.h"
+#include "platform/utf8.h"
 
 namespace javapage {
 
@@ -87,7 +87,7 @@ class LineNumberPrefix {
     const int next = line.peek(static_cast<std::size_t>(i));
     if (next == LineReader::kNotYet) return Outcome::needMore;
     const auto byte = static_cast<unsigned char>(next);
-    if (next < 0 || !(i == 1 ? utf8::fitsAfterLead(lead, byte) : utf8::isContinuation(byte))) {
+    if (next < 0 || !utf8::fitsAt(lead, i, byte)) {
       takeLoneByte(line, page);
       return Outcome::handled;
     }

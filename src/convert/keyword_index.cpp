@@ -10,10 +10,6 @@ namespace javapage {
 
 namespace {
 
-constexpr std::string_view kFontOpen = kFontStartOpen;
-constexpr std::string_view kFontOpenEnd = kFontStartClose;
-constexpr std::string_view kFontClose = kFontEnd.text();
-
 // Failed builds with the displacement limit as it is before it is widened.
 constexpr unsigned kSeedsPerLimit = 8;
 
@@ -34,8 +30,8 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
   for (const auto& [word, colour] : keywords) {
     if (word.empty()) continue;  // never looked up
     ++keys;
-    arenaSize +=
-        kFontOpen.size() + colour.size() + kFontOpenEnd.size() + word.size() + kFontClose.size();
+    arenaSize += kFontStartOpen.size() + colour.size() + kFontStartClose.size() + word.size() +
+                 kFontEnd.size;
   }
   // A slot names its entry in 32 bits, and a home lies within the 31 bits of a tag: at four
   // homes per key, 2^29 keys.
@@ -52,15 +48,15 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
   char* out = arena_.data();
   for (const auto& [word, colour] : keywords) {
     if (word.empty()) continue;
-    char* const markup = append(append(append(out, kFontOpen), colour), kFontOpenEnd);
-    out = append(append(markup, word), kFontClose);
-    const char* const start = markup - kFontOpen.size() - colour.size() - kFontOpenEnd.size();
+    const char* const start = out;
+    char* const key = append(append(append(out, kFontStartOpen), colour), kFontStartClose);
+    out = append(append(key, word), kFontEnd.text());
     // The markup after a key is at least "</font>" and then the next markup or the padding, so
     // more than 16 bytes after the key's start can be read.
     entries_.push_back(
-        {{std::string_view(markup, word.size()),
+        {{std::string_view(key, word.size()),
           std::string_view(start, static_cast<std::size_t>(out - start))},
-         word.size() <= kShortWord ? halvesOf(markup, word.size(), kByteMasks.data()) : Halves{}});
+         word.size() <= kShortWord ? halvesOf(key, word.size(), kByteMasks.data()) : Halves{}});
     lengthsByFirstByte_[static_cast<unsigned char>(word[0])] |= std::uint64_t{1}
                                                                 << (word.size() % 64);
     longestKey_ = std::max(longestKey_, word.size());
@@ -113,8 +109,9 @@ bool KeywordIndex::place() {
   std::uint32_t start = 0;
   for (std::uint32_t& count : starts) start += std::exchange(count, start);
   std::vector<std::uint64_t> sorted(keyCount);
-  for (const std::uint64_t key : keys)
+  for (const std::uint64_t key : keys) {
     sorted[starts[static_cast<std::size_t>(key >> homeShift_)]++] = key;
+  }
   for (std::size_t k = 1; k < keyCount; ++k) {
     const std::uint64_t key = sorted[k];
     std::size_t at = k;

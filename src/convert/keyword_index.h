@@ -204,7 +204,7 @@ class KeywordIndex {
     return x ^ (x >> 31);
   }
   static std::uint64_t load64(const char* bytes) {
-    std::uint64_t value;
+    std::uint64_t value = 0;
     std::memcpy(&value, bytes, sizeof value);
     return value;
   }

@@ -98,8 +98,9 @@ constexpr ShortMarkup characterReference(char32_t codePoint) {
   ShortMarkup reference{{'&', '#', 'x'}, 3};
   int shift = 20;
   while (shift > 0 && (codePoint >> shift) == 0) shift -= 4;
-  for (; shift >= 0; shift -= 4)
+  for (; shift >= 0; shift -= 4) {
     reference.bytes[reference.size++] = kDigits[(codePoint >> shift) & 0xFu];
+  }
   reference.bytes[reference.size++] = ';';
   return reference;
 }

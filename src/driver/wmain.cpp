@@ -11,12 +11,14 @@
 int wmain(int argc, wchar_t** argv) {
   javapage::os::ignoreWriteSignals();
   std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) {
     const std::wstring_view argument = argv[i];
     arguments.push_back(
         javapage::unicode::utf8FromUtf16(std::u16string(argument.begin(), argument.end())));
   }
   std::vector<const char*> pointers;
+  pointers.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   pointers.push_back(nullptr);
   return javapage::run(argc, pointers.data(), javapage::systemConsole());

@@ -43,17 +43,21 @@ int systemOpenTemporary() {
 
 int systemClose(int fd) { return ::close(fd); }
 
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool systemIdentifyOpen(int fd, FileIdentity& identity) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
-  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  identity = identityOf(info);
   return true;
 }
 
 bool systemIdentifyNamed(const std::string& name, FileIdentity& identity) {
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return false;
-  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  identity = identityOf(info);
   return true;
 }
 
@@ -130,19 +134,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool closeFile(int fd) { return systemCalls().close(fd) == 0; }
-
-int openTemporaryFile() { return systemCalls().openTemporary(); }
-
 bool seekTo(int fd, std::uint64_t offset) {
   return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
-}
-
-bool isSameFile(int fd, const std::string& name) {
-  FileIdentity open;
-  FileIdentity named;
-  return systemCalls().identifyOpen(fd, open) && systemCalls().identifyNamed(name, named) &&
-         open.device == named.device && open.file == named.file;
 }
 
 std::string_view nameAsOpened(std::string_view name) { return name.substr(0, name.find('\0')); }

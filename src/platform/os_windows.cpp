@@ -216,19 +216,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool closeFile(int fd) { return systemCalls().close(fd) == 0; }
-
-int openTemporaryFile() { return systemCalls().openTemporary(); }
-
 bool seekTo(int fd, std::uint64_t offset) {
   return ::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
-}
-
-bool isSameFile(int fd, const std::string& name) {
-  FileIdentity open;
-  FileIdentity named;
-  return systemCalls().identifyOpen(fd, open) && systemCalls().identifyNamed(name, named) &&
-         open.device == named.device && open.file == named.file;
 }
 
 std::string nameFromInput(std::string typed) {

@@ -9,11 +9,8 @@ namespace javapage {
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
-}
-
-namespace {
 constexpr std::size_t kFirstHeadroom = 256;
-}
+}  // namespace
 
 TextReadBuf::TextReadBuf(std::size_t bufferSize)
     : readSize_(std::max<std::size_t>(bufferSize, 1)),
@@ -119,11 +116,9 @@ TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : capacity_(std::max<std::size_t>(bufferSize, 1) + 1),
-      buffer_(capacity_ + kSpare),
-      limit_(buffer_.data() + capacity_) {
-  next = buffer_.data();
-  end = limit() - 1;
+    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1 + kSpare),
+      limit_(buffer_.data() + buffer_.size() - kSpare) {
+  startRoom();
 }
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
@@ -131,23 +126,28 @@ TextWriteBuf::~TextWriteBuf() { writeOut(); }
 void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   failed_ = false;
+  startRoom();
+}
+
+// The room ends one byte before the capacity, so that a line's CR LF always fits after it.
+void TextWriteBuf::startRoom() {
   next = buffer_.data();
-  end = limit() - 1;
+  end = limit_ - 1;
 }
 
 bool TextWriteBuf::writeOut() {
   char* const begin = buffer_.data();
   const std::size_t size = static_cast<std::size_t>(next - begin);
-  next = begin;
-  end = limit() - 1;
+  startRoom();
   if (size == 0 || failed_ || fd_ < 0) return !failed_;
   if (!os::writeAll(fd_, begin, size)) failed_ = true;
   return !failed_;
 }
 
 TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof()))
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
     return writeOut() ? traits_type::not_eof(c) : c;
+  }
   char byte = traits_type::to_char_type(c);
   return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
@@ -158,7 +158,7 @@ std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
   const char* in = data;
   const char* const stop = data + count;
   while (in < stop) {
-    auto room = static_cast<std::size_t>(limit() - next);
+    auto room = static_cast<std::size_t>(limit_ - next);
     if (room < 2) {
       if (!writeOut()) return in - data;
       continue;

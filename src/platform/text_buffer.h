@@ -83,10 +83,7 @@ class TextWriteBuf final : public LineSink, public std::streambuf {
     if (end < next) end = next;
   }
   void endLine() override {
-    if (limit_ - next < 2) writeOut();
-    next[0] = '\r';
-    next[1] = '\n';
-    next += 2;
+    newLine();
     writeOut();
   }
   void flush() override;
@@ -98,13 +95,14 @@ class TextWriteBuf final : public LineSink, public std::streambuf {
 
  private:
   bool writeOut();
-  char* limit() const { return limit_; }
+  void startRoom();
 
   int fd_ = -1;
   bool failed_ = false;
-  std::size_t capacity_;  // one byte over the size asked for: a line feed's CR LF always fits
-  RawBytes buffer_;       // the capacity, then LineSink::kSpare bytes that are never written out
-  char* limit_;           // the end of the capacity
+  // The capacity, one byte over the size asked for, so that a line feed's CR LF always fits,
+  // then LineSink::kSpare bytes that are never written out.
+  RawBytes buffer_;
+  char* limit_;  // the end of the capacity
 };
 
 }  // namespace javapage

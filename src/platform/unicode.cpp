@@ -1,5 +1,7 @@
 #include "platform/unicode.h"
 
+#include "platform/utf8.h"
+
 namespace javapage::unicode {
 
 namespace {
@@ -38,8 +40,7 @@ void append(std::u16string& out, char32_t code) {
   }
 }
 
-// One step through UTF-8 text, by the table of well-formed byte sequences: the lead byte sets
-// the length and the range of the second byte, every later byte is 80..BF.
+// One step through UTF-8 text, by the table of well-formed byte sequences.
 struct Step {
   enum Kind { kWhole, kCut, kBad };
   Kind kind;
@@ -50,35 +51,16 @@ struct Step {
 Step step(std::string_view bytes) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   if (lead < 0x80) return {Step::kWhole, lead, 1};
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // no overlong form
-    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return {Step::kBad, 0, 1};
+  const int size = utf8::sizeFor(lead);
+  if (size == 0) return {Step::kBad, 0, 1};
+  unsigned char sequence[4] = {lead};
+  for (int i = 1; i < size; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (at == bytes.size()) return {Step::kCut, 0, at};
+    sequence[i] = static_cast<unsigned char>(bytes[at]);
+    if (!utf8::fitsAt(lead, i, sequence[i])) return {Step::kBad, 0, 1};
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == bytes.size()) return {Step::kCut, 0, i};
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < low || byte > high) return {Step::kBad, 0, 1};
-    low = 0x80;
-    high = 0xBF;
-    code = (code << 6) | (byte & 0x3F);
-  }
-  return {Step::kWhole, code, length};
+  return {Step::kWhole, utf8::decode(sequence, size), static_cast<std::size_t>(size)};
 }
 
 }  // namespace

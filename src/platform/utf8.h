@@ -1,6 +1,7 @@
 // Well-formed UTF-8, as Unicode's table 3-7 defines it: no overlong form, no surrogate, nothing
 // above U+10FFFF. The page writes such a character as a character reference, which every
-// browser reads the same whatever character set it takes the page to be in.
+// browser reads the same whatever character set it takes the page to be in; the Windows names
+// are converted to and from UTF-16 by the same table.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,11 @@ constexpr bool fitsAfterLead(unsigned char lead, unsigned char byte) {
   }
 }
 
+// Whether byte may stand at place index (1 to 3) of a character that starts with lead.
+constexpr bool fitsAt(unsigned char lead, int index, unsigned char byte) {
+  return index == 1 ? fitsAfterLead(lead, byte) : isContinuation(byte);
+}
+
 // The code point of a well-formed character of size bytes.
 constexpr char32_t decode(const unsigned char* bytes, int size) {
   char32_t codePoint = bytes[0] & (0x7Fu >> size);
@@ -48,9 +54,8 @@ constexpr int sizeAt(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
   const int size = sizeFor(lead);
   if (size == 0 || text.size() < static_cast<std::size_t>(size)) return 0;
-  if (!fitsAfterLead(lead, static_cast<unsigned char>(text[1]))) return 0;
-  for (int i = 2; i < size; ++i) {
-    if (!isContinuation(static_cast<unsigned char>(text[static_cast<std::size_t>(i)]))) return 0;
+  for (int i = 1; i < size; ++i) {
+    if (!fitsAt(lead, i, static_cast<unsigned char>(text[static_cast<std::size_t>(i)]))) return 0;
   }
   return size;
 }
