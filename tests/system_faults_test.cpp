@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +20,7 @@
 #include "convert/document_writer.h"
 #include "convert/page_line.h"
 #include "driver/run.h"
+#include "platform/console.h"
 #include "platform/os.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
@@ -185,7 +184,10 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
     ASSERT_GE(fd, 0);
     TextReadBuf buffer(c.bufferSize);
     buffer.attach(fd);
-    std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
+    std::string text;
+    for (int byte = buffer.get(); byte != TextReadBuf::kEnd; byte = buffer.get()) {
+      text += static_cast<char>(byte);
+    }
     ::close(fd);
     // Text mode: CR LF reads as LF; a CR that the failure leaves last is kept.
     const std::string translated = model::readAsText(bytes.substr(0, c.textBytes));
@@ -199,11 +201,11 @@ TEST(TextInputFile, ARealReadErrorIsKeptAfterClosing) {
   in.open("/proc/self/./mem");  // opens, but its first read fails with EIO
   ASSERT_TRUE(in.isOpen());
   std::string line;
-  EXPECT_FALSE(std::getline(in, line));
+  EXPECT_FALSE(in.text().readLine(line));
   in.close();
   EXPECT_TRUE(in.readFailed());
   in.open("/proc/self/./status");
-  while (std::getline(in, line)) {
+  while (in.text().readLine(line)) {
   }
   in.close();
   EXPECT_FALSE(in.readFailed()) << "a new file starts without the old failure";
@@ -231,7 +233,7 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
       TextOutputFile out;
       out.open(name);
       ASSERT_TRUE(out.isOpen());
-      out << "a\nb";
+      out.write("a\nb");
       out.close();
       EXPECT_EQ(!out.fail(), c.written) << c.name;
     }
@@ -409,16 +411,18 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
     testing_support::MemoryBlocks in(source);
     testing_support::MemorySink page;
     writePage(in, page, "P.html", {}, stats, nullptr);
-    std::ostringstream out;
+    std::string& summary = summaries[bound == 2 ? 0 : 1];
+    ConsoleOutput out(kTextBufferSize, nullptr, false);
+    out.buffer().attach(summary);
     printSummary("P.java", out, stats);
-    summaries[bound == 2 ? 0 : 1] = out.str();
+    out.flush();
     if (bound == 2) {
       EXPECT_LE(spilling.inMemory(), 2u);
     }
   }
   EXPECT_EQ(summaries[0], summaries[1]);
   EXPECT_EQ(summaries[0].substr(summaries[0].find("The following")),
-            "The following lines are longer than 74 characters:\n" + listed);
+            testing_support::crlf("The following lines are longer than 74 characters:\n" + listed));
 }
 
 // The whole run, in a directory of its own, with a source whose reads fail after its first
@@ -442,12 +446,12 @@ RunOutcome runWithSource(const std::string& source, long (*write)(int, const cha
   faults.calls().read = readFailingPartWay;
   if (write) faults.calls().write = write;
   if (close) faults.calls().close = close;
-  std::istringstream in("");
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{in, out, err};
-  const char* argv[] = {"javapage", "A.java"};
-  RunOutcome outcome{run(2, argv, console), out.str(), err.str(), ""};
+  RunOutcome outcome{};
+  {
+    Console console("", outcome.out, outcome.err);
+    const char* argv[] = {"javapage", "A.java"};
+    outcome.exitCode = run(2, argv, console);
+  }
   fs::current_path(here);
   outcome.page = dir.read("A.html");
   return outcome;
@@ -459,8 +463,8 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
   RunOutcome outcome = runWithSource(source, nullptr);
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "Press Enter to exit program...");
-  EXPECT_EQ(outcome.err,
-            "The .java file could not be read.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(outcome.err, testing_support::crlf("The .java file could not be read.\n"
+                                               "There was a problem. Closing program.\n"));
   // The lines of the first 64 KiB, the last of them cut where the reading stopped.
   std::string read = source.substr(0, 64 * 1024);
   EXPECT_TRUE(outcome.page == testing_support::crlf(testing_support::framedPage({"A.html"}, read)))
@@ -469,9 +473,9 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
   RunOutcome both = runWithSource(source, writeNothing);
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.out, "Press Enter to exit program...");
-  EXPECT_EQ(both.err,
-            "The .java file could not be read.\nThe .html file could not be written.\n"
-            "There was a problem. Closing program.\n");
+  EXPECT_EQ(both.err, testing_support::crlf("The .java file could not be read.\n"
+                                            "The .html file could not be written.\n"
+                                            "There was a problem. Closing program.\n"));
   EXPECT_EQ(both.page, "");
 }
 
@@ -486,7 +490,7 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
     TextOutputFile out;
     out.open(name);
     ASSERT_TRUE(out.isOpen());
-    out << "a\nb";
+    out.write("a\nb");
     out.close();
     EXPECT_TRUE(out.fail());
     EXPECT_EQ(dir.read("out"), "a\r\n");
@@ -503,8 +507,8 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   RunOutcome failed = runWithSource("x\n", writeAllButTheLastByteThenFail);
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(failed.out, "Press Enter to exit program...");
-  EXPECT_EQ(failed.err,
-            "The .html file could not be written.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(failed.err, testing_support::crlf("The .html file could not be written.\n"
+                                              "There was a problem. Closing program.\n"));
   EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
 }
 
@@ -514,8 +518,8 @@ TEST(Run, APageWhoseCloseFailsIsAFailedRun) {
   RunOutcome outcome = runWithSource("x\n", nullptr, closeFailingForWrittenFiles);
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "Press Enter to exit program...");
-  EXPECT_EQ(outcome.err,
-            "The .html file could not be written.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(outcome.err, testing_support::crlf("The .html file could not be written.\n"
+                                               "There was a problem. Closing program.\n"));
   EXPECT_EQ(outcome.page, page) << "every byte was written";
 }
 
@@ -545,7 +549,7 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
   recordedWrites.clear();
   TextWriteBuf buffer(bufferSize);
   buffer.attach(1);
-  buffer.sputn("<head>\n", 7);
+  buffer.write("<head>\n");
   std::optional<PageLine> line;
   // A line of text alone, no bytes of a source: the page line's plain bytes are none, and lie
   // where it may read a few dozen bytes past them.
@@ -563,19 +567,19 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
       if (line) {
         line->putText(part);
       } else {
-        buffer.sputn(part.data(), static_cast<std::streamsize>(part.size()));
+        buffer.write(part);
       }
     }
     if (line) {
       line->endLine(kNoSource);
     } else {
-      buffer.sputc('\n');
-      buffer.pubsync();
+      buffer.write("\n");
+      buffer.flush();
     }
   }
-  buffer.sputn("\n<foot>", 7);
-  const bool flushed = buffer.pubsync() == 0;
-  return {recordedWrites, !flushed || buffer.failed()};
+  buffer.write("\n<foot>");
+  buffer.flush();
+  return {recordedWrites, buffer.failed()};
 }
 
 // A line put in place makes the very writes of the same bytes put through the stream: CR LF
