@@ -26,9 +26,9 @@ using testing_support::crlf;
 struct WordsCase {
   const char* name;
   std::string input;
-  std::string first;   // "old" when no word is read: the name stays as it was
+  std::string first;  // "old" when no word is read: the name stays as it was
   std::string second;
-  std::string rest;    // what is left after the rest of the line is discarded
+  std::string rest;  // what is left after the rest of the line is discarded
 };
 
 // Two words and the rest of their line, as the prompts take them, in every buffer size from one
@@ -55,7 +55,11 @@ TEST(ConsoleInput, TakesWordsAsFormattedExtractionDoes) {
        .first = "\xC3\xA9t\xC3\xA9",
        .second = "\x80\xFF"},
       {.name = "Ctrl-Z ends input", .input = "A B\x1A\nC", .first = "A", .second = "B"},
-      {.name = "Ctrl-Z inside a word", .input = "A B\x1A" "C", .first = "A", .second = "B"},
+      {.name = "Ctrl-Z inside a word",
+       .input = "A B\x1A"
+                "C",
+       .first = "A",
+       .second = "B"},
       {.name = "at most 100 characters are discarded",
        .input = "A B " + x150 + "\nC",
        .first = "A",
@@ -118,8 +122,9 @@ TEST(ConsoleOutput, WritesNumbersInPlainDecimal) {
   std::string text;
   ConsoleOutput out(kTextBufferSize, nullptr, false);
   out.buffer().attach(text);
-  out << std::numeric_limits<std::uint64_t>::max() << ' ' << std::numeric_limits<std::int64_t>::min()
-      << ' ' << 74 << ' ' << std::uint32_t{0} << ' ' << -1;
+  out << std::numeric_limits<std::uint64_t>::max() << ' '
+      << std::numeric_limits<std::int64_t>::min() << ' ' << 74 << ' ' << std::uint32_t{0} << ' '
+      << -1;
   out.flush();
   EXPECT_EQ(text, "18446744073709551615 -9223372036854775808 74 0 -1");
 }

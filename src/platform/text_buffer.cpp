@@ -179,11 +179,16 @@ void TextWriteBuf::writeOut() {
   const std::size_t size = static_cast<std::size_t>(next - begin);
   startRoom();
   if (size == 0 || failed_) return;
-  if (memory_ != nullptr) {
-    memory_->append(begin, size);
-  } else if (fd_ >= 0 && !os::writeAll(fd_, begin, size)) {
-    failed_ = true;
+  if (fd_ >= 0) {
+    if (!os::writeAll(fd_, begin, size)) failed_ = true;
+  } else if (memory_ != nullptr) {
+    appendToMemory(begin, size);
   }
+}
+
+// Out of the way of the writes of every page line.
+void TextWriteBuf::appendToMemory(const char* data, std::size_t size) {
+  memory_->append(data, size);
 }
 
 // Copies the bytes into the buffer up to each line feed, which becomes CR LF there: the

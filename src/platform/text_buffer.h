@@ -133,6 +133,7 @@ class TextWriteBuf final : public LineSink {
 
  private:
   void writeOut();
+  [[gnu::noinline]] void appendToMemory(const char* data, std::size_t size);
   void startRoom();
 
   int fd_ = -1;
