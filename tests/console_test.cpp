@@ -120,8 +120,7 @@ TEST(Console, KeepsTheOrderOfOutputErrorsAndInput) {
 
 TEST(ConsoleOutput, WritesNumbersInPlainDecimal) {
   std::string text;
-  ConsoleOutput out(kTextBufferSize, nullptr, false);
-  out.buffer().attach(text);
+  ConsoleOutput out(text);
   out << std::numeric_limits<std::uint64_t>::max() << ' '
       << std::numeric_limits<std::int64_t>::min() << ' ' << 74 << ' ' << std::uint32_t{0} << ' '
       << -1;

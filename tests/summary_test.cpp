@@ -14,8 +14,7 @@ using testing_support::crlf;
 // The summary as the console gets it, each line feed as CR LF.
 std::string summaryOf(const std::string& name, const ConversionStats& stats) {
   std::string text;
-  ConsoleOutput out(kTextBufferSize, nullptr, false);
-  out.buffer().attach(text);
+  ConsoleOutput out(text);
   printSummary(name, out, stats);
   out.flush();
   return text;
@@ -54,8 +53,7 @@ TEST(Summary, SeveralLongLinesAndFiguresBeyond32Bits) {
 // Only the two count lines are flushed; the rest waits for the next flush, the pause's.
 TEST(Summary, FlushesAfterEachCountLine) {
   std::string text;
-  ConsoleOutput out(kTextBufferSize, nullptr, false);
-  out.buffer().attach(text);
+  ConsoleOutput out(text);
   ConversionStats stats{.lineCount = 3,
                         .characterCount = 90,
                         .longLines = testing_support::longLinesHolding({{2, 80}})};

@@ -412,8 +412,7 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
     testing_support::MemorySink page;
     writePage(in, page, "P.html", {}, stats, nullptr);
     std::string& summary = summaries[bound == 2 ? 0 : 1];
-    ConsoleOutput out(kTextBufferSize, nullptr, false);
-    out.buffer().attach(summary);
+    ConsoleOutput out(summary);
     printSummary("P.java", out, stats);
     out.flush();
     if (bound == 2) {
