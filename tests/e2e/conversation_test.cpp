@@ -146,6 +146,46 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
        .setup = {.args = {"A.java", "old/B.java"},
                  .files = {{"A.java", "x\n"}, {"old/B.java", "y\n"}}, .directories = {"old"}},
        .out = kPause, .err = kJavaPage, .exitCode = 1},
+  // The page's name is held to the rule as the system resolves it: a link counts as the file
+  // it leads to, through any number of links, and so does standard input's name (with a dot,
+  // which keeps it from being completed with .html).
+  Case{.name = "LinkToASource",
+       .setup = {.args = {"A.java", "link.html"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                 .links = {{"link.html", "B.java"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+  Case{.name = "ChainOfLinksToASource",
+       .setup = {.args = {"A.java", "first.html"},
+                 .files = {{"A.java", "x\n"}, {"old/B.java", "y\n"}},
+                 .directories = {"old", "sub"},
+                 .links = {{"first.html", "sub/second.html"}, {"sub/second.html", "../old/B.java"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+  Case{.name = "LinkToASourceNotThereYet",
+       .setup = {.args = {"A.java", "link.html"}, .files = {{"A.java", "x\n"}},
+                 .links = {{"link.html", "New.java"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+  Case{.name = "StandardInputIsASource",
+       .setup = {.args = {"A.java", "/dev/./stdin"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .inputFrom = "B.java"},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "needs /dev/stdin"},
+  Case{.name = "StandardInputsDescriptorIsASource",
+       .setup = {.args = {"A.java", "/proc/./self/fd/0"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .inputFrom = "B.java"},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "needs /proc"},
+  // A link to a page is a page; a hard link is a name of its own, chosen by the user.
+  Case{.name = "LinkToAPage",
+       .setup = {.args = {"A.java", "link.html"}, .files = {{"A.java", "x\n"}},
+                 .links = {{"link.html", "real.html"}}},
+       .out = completed("link.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"real.html", page("link.html", "x")}},
+       .linuxOnly = "links are made on Linux"},
+  Case{.name = "HardLinkToASourceIsANameOfItsOwn",
+       .setup = {.args = {"A.java", "second.html"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                 .hardLinks = {{"second.html", "B.java"}}},
+       .out = completed("second.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"second.html", page("second.html", "x")}, {"B.java", page("second.html", "x")}},
+       .linuxOnly = "links are made on Linux"},
   // The source is opened first, and its failure is the one reported.
   Case{.name = "SourceMissing",
        .setup = {.args = {"Missing.java", "B.java"}, .files = {{"B.java", "y\n"}}},
@@ -287,7 +327,13 @@ INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
   Case{.name = "TitleIsNotEscaped",
        .setup = {.args = {"A.java", "a&b.html"}, .files = {{"A.java", "x\n"}}},
        .out = completed("a&b.html", "A.java", {.lineCount = 1, .characterCount = 1}),
-       .written = {{"a&b.html", page("a&b.html", "x")}}}
+       .written = {{"a&b.html", page("a&b.html", "x")}}},
+  // The title's line feed is a line end of the page as any other: CR LF.
+  Case{.name = "TitleKeepsTextMode",
+       .setup = {.args = {"A.java", "a\nb.html"}, .files = {{"A.java", "x\n"}}},
+       .out = completed("a\nb.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"a\nb.html", page("a\nb.html", "x")}},
+       .linuxOnly = "a Windows file name cannot hold a line feed"}
 ), caseName<Case>);
 // clang-format on
 

@@ -325,6 +325,7 @@ Outcome runProgram(const Setup& setup) {
   for (const std::string& name : setup.directories) fs::create_directories(dir / name);
   for (const File& file : setup.files) writeFile(dir / file.name, file.bytes);
   for (const Link& link : setup.links) fs::create_symlink(link.target, dir / link.name);
+  for (const Link& link : setup.hardLinks) fs::create_hard_link(dir / link.target, dir / link.name);
   for (const std::string& fifo : setup.fifos) {
     if (::mkfifo((dir / fifo).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
   }
@@ -344,7 +345,8 @@ Outcome runProgram(const Setup& setup) {
   }
 
   Outcome outcome;
-  outcome.exitCode = runIn(dir, argv, setup, root / "stdin", root / "stdout", root / "stderr");
+  const fs::path in = setup.inputFrom.empty() ? root / "stdin" : dir / setup.inputFrom;
+  outcome.exitCode = runIn(dir, argv, setup, in, root / "stdout", root / "stderr");
   outcome.out = readFile(root / "stdout");
   if (!setup.oneConsole) outcome.err = readFile(root / "stderr");
   for (const auto& entry : fs::directory_iterator(dir)) {
