@@ -164,7 +164,7 @@ std::string batchFile(const std::string& program, const Setup& setup) {
       commandLine += (commandLine.empty() ? "\"" : " \"") + arg + "\"";
     }
   }
-  std::string text;
+  std::string text = setup.windowsBatchStart;
   if (!setup.windowsTemporaryFolder.empty()) {
     text += "@set TMP=%JAVAPAGE_TMP%\r\n@set TEMP=%JAVAPAGE_TMP%\r\n";
   }
@@ -335,8 +335,8 @@ Outcome runProgram(const Setup& setup) {
   writeFile(root / "stdin", setup.input);
 
   std::vector<std::string> argv = program.launcher;
-  if (program.windows &&
-      !(setup.windowsCommandLine.empty() && setup.windowsTemporaryFolder.empty())) {
+  if (program.windows && !(setup.windowsCommandLine.empty() && setup.windowsTemporaryFolder.empty() &&
+                           setup.windowsBatchStart.empty())) {
     writeFile(root / "run.bat", batchFile(program.path, setup));
     argv.insert(argv.end(), {"cmd", "/c", windowsPath(root / "run.bat")});
   } else {

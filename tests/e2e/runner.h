@@ -82,6 +82,9 @@ struct Setup {
   // runtime, which splits it: it is started through a batch file, since wine would quote every
   // argument. The Linux program gets args, the split that the command line must give.
   std::string windowsCommandLine;
+  // For the Windows program: batch lines run before it, such as one that sets a variable the
+  // command line then names.
+  std::string windowsBatchStart;
   // For the Windows program: a folder of the run's directory that its TMP and TEMP name.
   std::string windowsTemporaryFolder;
 };
