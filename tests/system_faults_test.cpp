@@ -599,9 +599,8 @@ TEST(Run, ASummaryThatLosesLongLinesIsAFailedRun) {
   ASSERT_NE(shown.find(heading), std::string::npos) << shown.substr(0, 400);
   EXPECT_TRUE(shown.starts_with("File conversion complete.\nOutput saved as A.html\n"));
   EXPECT_TRUE(shown.ends_with(" characters.\nPress Enter to exit program..."));
-  const std::size_t listed = static_cast<std::size_t>(
-      std::count(shown.begin() + static_cast<std::ptrdiff_t>(shown.find(heading)), shown.end(),
-                 '\t'));
+  const std::size_t listed = static_cast<std::size_t>(std::count(
+      shown.begin() + static_cast<std::ptrdiff_t>(shown.find(heading)), shown.end(), '\t'));
   EXPECT_GE(listed, 1000u);
   EXPECT_LT(listed, 20000u);
   const std::string page = dir.read("A.html");

@@ -201,9 +201,8 @@ std::wstring fullPath(const std::wstring& name) {
 
 // An existing file's name with every short 8.3 component in its long form.
 std::wstring longPath(const std::wstring& name) {
-  return pathFrom([&name](wchar_t* path, DWORD size) {
-    return ::GetLongPathNameW(name.c_str(), path, size);
-  });
+  return pathFrom(
+      [&name](wchar_t* path, DWORD size) { return ::GetLongPathNameW(name.c_str(), path, size); });
 }
 
 // The name of the file an existing name reaches, links followed.

@@ -118,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
 ), caseName<Case>);
 // clang-format on
 
+// Batch lines that set variable to the short 8.3 name that "dir /x" lists for name: the fifth
+// word of its line in wine's listing (date, time, AM or PM, size, short name, long name); what
+// wine says of the volume goes nowhere. The batch stops with 99 when there is no short name, so
+// that a row cannot pass on the long name.
+std::string shortNameAs(const std::string& variable, const std::string& name) {
+  return "@for /f \"tokens=5\" %%A in ('dir /x " + name + " 2^>nul ^| find \"" + name +
+         "\"') do @set " + variable + "=%%A\r\n@if \"%" + variable + "%\"==\"\" exit /b 99\r\n" +
+         "@if /i \"%" + variable + "%\"==\"" + name + "\" exit /b 99\r\n";
+}
+
 // A page named like a Java source would overwrite one: such a name is refused after the source
 // has been opened, whichever way it came, and no file is touched.
 // clang-format off
@@ -252,20 +262,17 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
                  .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
        .out = kPause, .err = kJavaPage, .exitCode = 1,
        .windowsOnly = "a colon is a name's own byte on Linux"},
-  // The short 8.3 names, as the system makes them at the time: the batch stops with 99 when it
-  // has none to give, so that the row cannot pass on the long name.
+  // The short 8.3 names, as the system makes them at the time (wine makes its own).
   Case{.name = "ShortNameOfASource",
        .setup = {.files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
                  .windowsCommandLine = "A.java %SHORT%",
-                 .windowsBatchStart = "@for %%I in (B.java) do @set SHORT=%%~nxsI\r\n"
-                                      "@if /i \"%SHORT%\"==\"B.java\" exit /b 99\r\n"},
+                 .windowsBatchStart = shortNameAs("SHORT", "B.java")},
        .out = kPause, .err = kJavaPage, .exitCode = 1,
        .windowsOnly = "Linux has no short names"},
   Case{.name = "ShortNameOfALongNamedSource",
        .setup = {.files = {{"A.java", "x\n"}, {"LongName.java", "y\n"}},
                  .windowsCommandLine = "A.java %SHORT%",
-                 .windowsBatchStart = "@for %%I in (LongName.java) do @set SHORT=%%~nxsI\r\n"
-                                      "@if /i \"%SHORT%\"==\"LongName.java\" exit /b 99\r\n"},
+                 .windowsBatchStart = shortNameAs("SHORT", "LongName.java")},
        .out = kPause, .err = kJavaPage, .exitCode = 1,
        .windowsOnly = "Linux has no short names"},
   // What still converts: another extension, a full stop that is no dot, a folder named .java.
