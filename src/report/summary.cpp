@@ -6,7 +6,7 @@
 
 namespace javapage {
 
-void printSummary(const std::string& sourceName, ConsoleOutput& out, const ConversionStats& stats) {
+bool printSummary(const std::string& sourceName, ConsoleOutput& out, const ConversionStats& stats) {
   out << "\n=== Summary information for file \"" << sourceName << "\" ===\n";
   out << "Number of characters: " << stats.characterCount << '\n';
   out.flush();
@@ -14,12 +14,12 @@ void printSummary(const std::string& sourceName, ConsoleOutput& out, const Conve
   out.flush();
   if (stats.longLines->empty()) {
     out << "All lines had " << kLongLineLimit << " or fewer characters.\n";
-    return;
+    return true;
   }
   out << "The following " << (stats.longLines->size() == 1 ? "line is" : "lines are")
       << " longer than " << kLongLineLimit << " characters:\n";
   // One piece per line: a source of many long lines makes millions of them.
-  stats.longLines->visit([&out](const LongLine& line) {
+  return stats.longLines->visit([&out](const LongLine& line) {
     constexpr std::string_view kStart = "\tLine number ";
     constexpr std::string_view kMiddle = ": ";
     constexpr std::string_view kEnd = " characters.\n";
