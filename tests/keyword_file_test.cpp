@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 
 #include "example_keywords.h"
 
@@ -63,7 +63,8 @@ class KeywordFile : public testing::TestWithParam<Case> {};
 
 TEST_P(KeywordFile, Reads) {
   const Case& c = GetParam();
-  std::istringstream file(c.text);
+  TextReadBuf file;
+  file.attach(c.text);
   KeywordTable keywords;
   HighlightSettings settings;
   settings.showLineNumbers = true;  // must be assigned on every read
@@ -201,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 TEST(KeywordFileReader, OnlyAddsToTheTable) {
-  std::istringstream file("1 blue int x END");
+  TextReadBuf file;
+  file.attach("1 blue int x END");
   KeywordTable keywords = {{"x", "purple"}, {"y", "red"}};
   HighlightSettings settings;
   readKeywords(file, keywords, settings);

@@ -14,10 +14,10 @@ constexpr char kKeywordFileName[] = "keyWords.txt";
 constexpr std::string_view kEndOfGroup = "END";
 
 // The file's lines, comment lines dropped, each followed by one blank.
-std::string tokenText(std::istream& file) {
+std::string tokenText(TextReadBuf& file) {
   std::string text;
   std::string line;
-  while (std::getline(file, line)) {
+  while (file.readLine(line)) {
     if (!line.empty() && line.front() == '!') continue;
     text += line;
     text += ' ';
@@ -53,7 +53,7 @@ void readSettings(KeywordTokens& tokens, HighlightSettings& settings) {
 
 }  // namespace
 
-void readKeywords(std::istream& file, KeywordTable& keywords, HighlightSettings& settings) {
+void readKeywords(TextReadBuf& file, KeywordTable& keywords, HighlightSettings& settings) {
   std::string text = tokenText(file);
   KeywordTokens tokens(text);
   int count = 0;
@@ -77,9 +77,7 @@ void loadKeywordFile(KeywordTable& keywords, Console& console) {
   TextInputFile file;
   file.open(kKeywordFileName);
   if (!file.isOpen()) giveUp(console, "Could not open the key words file (keyWords.txt)\n");
-  // Reading line by line would take running out of memory for the end of the file.
-  file.exceptions(std::ios::badbit);
-  readKeywords(file, keywords, highlightSettings);
+  readKeywords(file.text(), keywords, highlightSettings);
   file.close();
   // Cut short by a read error, the file would silently lose its colours and settings.
   if (file.readFailed()) giveUp(console, "Could not read the key words file (keyWords.txt)\n");
