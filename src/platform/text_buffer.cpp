@@ -35,6 +35,12 @@ void TextReadBuf::attach(std::string_view bytes) {
   ended_ = false;
 }
 
+void TextReadBuf::detach() {
+  const bool failed = failed_;
+  attach(-1);
+  failed_ = failed;
+}
+
 long TextReadBuf::readRaw(char* data, std::size_t size) {
   if (!inMemory_) return os::readSome(fd_, data, size);
   const std::size_t count = std::min(size, memoryLeft_);

@@ -33,6 +33,10 @@ class TextReadBuf final : public TextBlocks {
   // Starts reading bytes in memory, as from a file that holds them, in reads of the buffer's
   // size; the bytes must stay until the text has ended.
   void attach(std::string_view bytes);
+  // Ends the text where it is, for a file about to be closed: nothing further is read, and
+  // failed() still tells whether a read failed.
+  void detach();
+  // True when a read has failed since the last attach(): the text then ended early.
   bool failed() const { return failed_; }
 
   // The text read but not yet taken, after a read when there was none: empty once the text has
