@@ -31,17 +31,24 @@ class SyntaxHighlighter {
         stringStart_(fontStart(settings.stringColor) + std::string(kQuote.text())),
         keywords_(keywords) {}
 
-  // The bytes the highlighter is to be offered, in its state: the double quote always (among
+  // Where the highlighter is in the source.
+  enum class State : std::uint8_t { code, string, lineComment, blockComment };
+
+  // The bytes the highlighter is to be offered in each state: the double quote always (among
   // the writer's escapes) and a backslash that escapes; in code and block comments also the
   // comment marks; in code also a word's first letter. In a string or line comment a mark is
   // plain text whatever follows it, and words are never coloured.
-  Events events() const { return events_; }
+  static constexpr Events kEventsOf[] = {
+      &ChunkClasses::inCode,          // code
+      &ChunkClasses::inText,          // string
+      &ChunkClasses::inText,          // lineComment
+      &ChunkClasses::inBlockComment,  // blockComment
+  };
+  Events events() const { return kEventsOf[static_cast<std::size_t>(state_)]; }
 
   // Starts a line: a string or line comment never continues from the line before.
   [[gnu::always_inline]] void beginLine() {
-    inString_ = false;
-    inComment_ = inBlockComment_;
-    events_ = inBlockComment_ ? &ChunkClasses::inBlockComment : &ChunkClasses::inCode;
+    if (state_ != State::blockComment) state_ = State::code;
   }
 
   // Writes the byte at line.next() and what it takes of the bytes after it to complete a mark
@@ -62,13 +69,10 @@ class SyntaxHighlighter {
     }
   }
 
-  // Closes a string or line comment still open at the line's end: the states whose events are
-  // those of text.
+  // Closes a string or line comment still open at the line's end.
   [[gnu::always_inline]] void endLine(LineReader& line, PageLine& page) {
-    if (events_ == &ChunkClasses::inText) page.insert(line.next(), kFontEnd);
+    if (state_ == State::string || state_ == State::lineComment) page.insert(line.next(), kFontEnd);
   }
-
-  bool inCode() const { return !inString_ && !inComment_; }
 
   // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
   static constexpr bool startsWord(unsigned char byte) {
@@ -120,25 +124,17 @@ class SyntaxHighlighter {
   }
 
  private:
-  // The events of the state the highlighter is in now.
-  [[gnu::always_inline]] void stateChanged() {
-    events_ = inString_ || (inComment_ && !inBlockComment_) ? &ChunkClasses::inText
-              : inComment_                                  ? &ChunkClasses::inBlockComment
-                                                            : &ChunkClasses::inCode;
-  }
-
   [[gnu::always_inline]] void doubleQuote(LineReader& line, PageLine& page) {
     const char* at = line.next();
-    if (inString_) {
+    if (state_ == State::string) {
       page.replace(at, at + 1, kStringEnd);
-      inString_ = false;
-    } else if (inComment_) {
-      page.replace(at, at + 1, kQuote);
-    } else {
+      state_ = State::code;
+    } else if (state_ == State::code) {
       page.replace(at, at + 1, stringStart_);
-      inString_ = true;
+      state_ = State::string;
+    } else {
+      page.replace(at, at + 1, kQuote);
     }
-    stateChanged();
     line.take(1);
   }
 
@@ -158,11 +154,9 @@ class SyntaxHighlighter {
       line.take(1);
       return Outcome::handled;
     }
-    if (inCode()) {
+    if (state_ == State::code) {
       page.insert(line.next(), commentStart_);
-      inComment_ = true;
-      inBlockComment_ = next == '*';
-      stateChanged();
+      state_ = next == '*' ? State::blockComment : State::lineComment;
     }
     line.take(2);
     return Outcome::handled;
@@ -177,13 +171,11 @@ class SyntaxHighlighter {
       return Outcome::handled;
     }
     line.take(2);
-    if (inBlockComment_) {
+    if (state_ == State::blockComment) {
       // Pages have always shown one blank after an ended block comment, so it stays; no
       // element opens after it, so that the page's elements never nest deeper than two.
       page.insert(line.next(), kBlockCommentEnd);
-      inComment_ = false;
-      inBlockComment_ = false;
-      stateChanged();
+      state_ = State::code;
     }
     return Outcome::handled;
   }
@@ -192,10 +184,7 @@ class SyntaxHighlighter {
   PaddedText commentStart_;
   PaddedText stringStart_;  // the element's tag and the opening double quote
   const KeywordIndex& keywords_;
-  bool inBlockComment_ = false;
-  bool inComment_ = false;
-  bool inString_ = false;
-  Events events_ = &ChunkClasses::inCode;
+  State state_ = State::code;
 };
 
 }  // namespace javapage
