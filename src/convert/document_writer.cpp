@@ -12,13 +12,14 @@ namespace javapage {
 
 namespace {
 
-constexpr std::uint64_t kTabStop = 4;
 constexpr std::size_t kLineNumberWidth = 4;
 
 // Without a highlighter, where a string would stop: a backslash then goes out as it is.
 constexpr Events kNoColour = &ChunkClasses::inText;
 
 using Outcome = SyntaxHighlighter::Outcome;
+
+static_assert(kBlanks.size >= LineReader::kTabStop, "a tab's blanks are the first of kBlanks");
 
 // The prefix of a numbered line: the text colour's font tag, then the number right-aligned in
 // a field of four (a longer number takes the room it needs), then ": </font>". It is kept as
@@ -110,12 +111,9 @@ template <bool kColour>
                                                 PageLine& page, SyntaxHighlighter* highlighter) {
   const char* at = line.next();
   switch (byte) {
-    case '\t': {
-      const std::uint64_t blanks = kTabStop - line.column() % kTabStop;
-      page.replace(at, at + 1, kBlanks, static_cast<std::size_t>(blanks));
-      line.takeTab(blanks);
+    case '\t':
+      page.replace(at, at + 1, kBlanks, line.takeTab());
       return Outcome::handled;
-    }
     case '&':
       page.replace(at, at + 1, kAmpersand);
       break;

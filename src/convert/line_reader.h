@@ -177,14 +177,20 @@ class LineReader {
   void takeTo(const char* to) { next_ = to; }
   void take(std::size_t count) { next_ += count; }
 
-  // The line's width so far, in columns: a column a byte, and a tab up to the next multiple of 4.
+  // A tab reaches the next multiple of kTabStop columns.
+  static constexpr std::uint64_t kTabStop = 4;
+
+  // The line's width so far, in columns: a column a byte, and a tab up to the next tab stop.
   std::uint64_t column() const {
     return columnsBefore_ + static_cast<std::uint64_t>(next_ - lineBegin_) + tabColumns_;
   }
-  // Takes the tab at next(), which the caller has written as blanks blanks.
-  void takeTab(std::uint64_t blanks) {
-    tabColumns_ += blanks - 1;
+  // Takes the tab at next(), and gives the columns it takes, 1 to kTabStop: the blanks the
+  // page shows for it.
+  [[gnu::always_inline]] std::size_t takeTab() {
+    const std::uint64_t columns = kTabStop - column() % kTabStop;
+    tabColumns_ += columns - 1;
     ++next_;
+    return static_cast<std::size_t>(columns);
   }
 
   // Ends the line at next(), a line feed or the end of the text, and gives its width.
