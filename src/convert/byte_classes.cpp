@@ -54,7 +54,7 @@ constexpr bool startsMark(std::uint8_t byte, std::uint8_t next) {
   return false;
 }
 
-[[maybe_unused]] std::uint64_t bitsBelow(std::size_t count) {
+std::uint64_t bitsBelow(std::size_t count) {
   return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
@@ -62,13 +62,15 @@ constexpr bool startsMark(std::uint8_t byte, std::uint8_t next) {
 // earlier letter of the same run of word bytes does (so "1int" holds the word "int", and
 // "utf8Decoder" one word). Adding the letters to the word bytes makes a carry at each
 // starting letter that runs through the rest of its run and stops after it: a letter that a
-// carry reaches is no start. runOn carries the last carry from one chunk to the next.
-std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, bool& runOn) {
+// carry reaches is no start. runOn carries the last carry from one chunk to the next: out of
+// the top bit, or, in a chunk whose valid bytes end before it, into the first bit past them.
+std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
+                           bool& runOn) {
   std::uint64_t sum = 0;
   const bool over = __builtin_add_overflow(wordBytes, letters, &sum);
   const bool overAgain = __builtin_add_overflow(sum, runOn ? 1u : 0u, &sum);
   const std::uint64_t carries = sum ^ wordBytes ^ letters;  // bit i: a carry into byte i
-  runOn = over || overAgain;
+  runOn = over || overAgain || (carries & ~valid) != 0;
   return letters & ~carries;
 }
 
@@ -81,15 +83,15 @@ ChunkClasses chunkOf(std::uint64_t escapes, std::uint64_t backslashes, std::uint
   const std::uint64_t inText = (escapes | backslashes) & valid;
   const std::uint64_t inBlockComment = inText | (marks & valid);
   const ChunkClasses chunk{inText, inBlockComment,
-                           inBlockComment | wordStartsOf(letters, wordBytes & valid, runOn),
+                           inBlockComment | wordStartsOf(letters, wordBytes & valid, valid, runOn),
                            wordBytes & valid};
   return chunk;
 }
 
 }  // namespace
 
-void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool runOn = false;
+bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn) {
+  bool runOn = wordGoesOn;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const std::size_t count = size - start < kChunkBytes ? size - start : kChunkBytes;
     std::uint64_t escapes = 0;
@@ -106,8 +108,9 @@ void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks) {
       if (bits & kLetter) letters |= bit;
       if (bits & kWordByte) wordBytes |= bit;
     }
-    *chunks = chunkOf(escapes, backslashes, marks, letters, wordBytes, ~std::uint64_t{0}, runOn);
+    *chunks = chunkOf(escapes, backslashes, marks, letters, wordBytes, bitsBelow(count), runOn);
   }
+  return runOn;
 }
 
 #ifdef JAVAPAGE_SSE2_PATH
@@ -173,8 +176,9 @@ JAVAPAGE_SSE2 inline std::uint64_t join(unsigned a, unsigned b, unsigned c, unsi
 
 }  // namespace
 
-JAVAPAGE_SSE2_ENTRY void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool runOn = false;
+JAVAPAGE_SSE2_ENTRY bool classifySse2(const char* data, std::size_t size, ChunkClasses* chunks,
+                                      bool wordGoesOn) {
+  bool runOn = wordGoesOn;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks16 a = classify16(data + start);
     const Masks16 b = classify16(data + start + 16);
@@ -186,6 +190,7 @@ JAVAPAGE_SSE2_ENTRY void classifySse2(const char* data, std::size_t size, ChunkC
         join(a.marks, b.marks, c.marks, d.marks), join(a.letters, b.letters, c.letters, d.letters),
         join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes), bitsBelow(size - start), runOn);
   }
+  return runOn;
 }
 
 // The processor's features are read with CPUID here, once, when the first page is written.
@@ -207,8 +212,8 @@ bool hasSse2() {
 
 #else
 
-void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  classifyBytes(data, size, chunks);
+bool classifySse2(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn) {
+  return classifyBytes(data, size, chunks, wordGoesOn);
 }
 
 bool hasSse2() { return false; }
@@ -264,8 +269,9 @@ JAVAPAGE_AVX2 inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
 
 }  // namespace
 
-JAVAPAGE_AVX2 void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool runOn = false;
+JAVAPAGE_AVX2 bool classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks,
+                                bool wordGoesOn) {
+  bool runOn = wordGoesOn;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks32 low = classify32(data + start);
     const Masks32 high = classify32(data + start + 32);
@@ -273,6 +279,7 @@ JAVAPAGE_AVX2 void classifyAvx2(const char* data, std::size_t size, ChunkClasses
                       join(low.marks, high.marks), join(low.letters, high.letters),
                       join(low.wordBytes, high.wordBytes), bitsBelow(size - start), runOn);
   }
+  return runOn;
 }
 
 // AVX2 needs the processor's AVX2 bit and a system that saves the YMM registers on a task
@@ -294,8 +301,8 @@ bool hasAvx2() {
 
 #else
 
-void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  classifyBytes(data, size, chunks);
+bool classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn) {
+  return classifyBytes(data, size, chunks, wordGoesOn);
 }
 
 bool hasAvx2() { return false; }

@@ -25,14 +25,14 @@ class BlockClasses {
     const ChunkClasses* begin;
     const ChunkClasses* end;  // one chunk of zeros, so that a reader at the block's end finds
                               // nothing
-    bool wordGoesOn;
+    bool wordGoesOn;  // the block's last byte lies in a word that the next block goes on with
   };
 
-  // Classifies the block with classifier. When the text goes on after it, a mark that its last
-  // byte may start with the next block's first is marked all the same, so that a reader stops
-  // there and waits for the next block. When wordGoesOn is set, the word bytes the block starts
-  // with go on with a word of the block before and start no word; it is set again when they fill
-  // the block. Everything goes by value, so that the reader's address never leaves it.
+  // Classifies the block with classifier, which carries the word starts on from the block
+  // before when wordGoesOn is set. When the text goes on after it, a mark that its last byte may
+  // start with the next block's first is marked all the same, so that a reader stops there and
+  // waits for the next block. Everything goes by value, so that the reader's address never
+  // leaves it.
   Chunks classify(TextBlocks::Block block, ClassifyBlock classifier, bool wordGoesOn);
 
  private:
@@ -200,10 +200,6 @@ class LineReader {
     return width;
   }
 
-  // A word taken up to the block's end goes on in the next block, and is no key: the word
-  // bytes that block starts with are no word of their own.
-  void wordGoesOn() { wordGoesOn_ = true; }
-
   // The block ends before the line: reads the next, which starts with the bytes from next() on.
   [[gnu::always_inline]] void readOn() {
     const auto keep = static_cast<std::size_t>(end_ - next_);
@@ -212,7 +208,11 @@ class LineReader {
     begin_ = next_ = lineBegin_ = block.begin;
     end_ = block.end;
     ended_ = block.ended;
-    const BlockClasses::Chunks chunks = classes_.classify(block, classify_, wordGoesOn_);
+    // A word the reader took up to the block's end goes on in the bytes the next block starts
+    // with, which then start no word of their own. A word it kept starts that block, where it is
+    // read whole.
+    const BlockClasses::Chunks chunks =
+        classes_.classify(block, classify_, keep == 0 && wordGoesOn_);
     chunks_ = chunks.begin;
     chunksEnd_ = chunks.end;
     base_ = nullptr;  // no chunk looked at yet

@@ -108,14 +108,14 @@ class SyntaxHighlighter {
   // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
   // only. It nearly always lies whole in the block. One that reaches the block's end is read
   // whole from the next block while it may still be a key; a longer one cannot be, and goes
-  // out as it comes.
+  // out as it comes: the classifier carries it on into the next block, where its bytes start no
+  // word.
   [[gnu::always_inline]] Outcome word(LineReader& line, PageLine& page) {
     const char* begin = line.next();
     const char* end = line.wordEnd();
     const auto size = static_cast<std::size_t>(end - begin);
     if (end == line.blockEnd() && !line.ended()) {
       if (size <= keywords_.longestKey()) return Outcome::needMore;
-      line.wordGoesOn();
     } else if (const KeywordMarkup* keyword = keywords_.find({begin, size})) {
       page.replace(begin, end, keyword->markup);
     }
