@@ -162,7 +162,7 @@ TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
     : buffer_(std::max<std::size_t>(bufferSize, 1) + 1 + kSpare),
       limit_(buffer_.data() + buffer_.size() - kSpare) {
-  startRoom();
+  startSpan();
 }
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
@@ -171,7 +171,7 @@ void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   memory_ = nullptr;
   failed_ = false;
-  startRoom();
+  startSpan();
 }
 
 void TextWriteBuf::attach(std::string& memory) {
@@ -179,16 +179,16 @@ void TextWriteBuf::attach(std::string& memory) {
   memory_ = &memory;
 }
 
-// The room ends one byte before the capacity, so that a line's CR LF always fits after it.
-void TextWriteBuf::startRoom() {
-  next = buffer_.data();
-  end = limit_ - 1;
+// The span ends one byte before the capacity, so that a line's CR LF always fits after it.
+void TextWriteBuf::startSpan() {
+  next_ = buffer_.data();
+  end_ = limit_ - 1;
 }
 
 void TextWriteBuf::writeOut() {
   char* const begin = buffer_.data();
-  const std::size_t size = static_cast<std::size_t>(next - begin);
-  startRoom();
+  const std::size_t size = static_cast<std::size_t>(next_ - begin);
+  startSpan();
   if (size == 0 || failed_) return;
   if (fd_ >= 0) {
     if (!os::writeAll(fd_, begin, size)) failed_ = true;
@@ -208,17 +208,17 @@ void TextWriteBuf::write(std::string_view text) {
   const char* in = text.data();
   const char* const stop = in + text.size();
   while (in < stop && !failed_) {
-    auto room = static_cast<std::size_t>(limit_ - next);
-    if (room < 2) {
+    auto free = static_cast<std::size_t>(limit_ - next_);
+    if (free < 2) {
       writeOut();
       continue;
     }
-    // Any room - 1 bytes fit, the last of them a line feed or not.
-    std::size_t size = std::min(static_cast<std::size_t>(stop - in), room - 1);
+    // Any free - 1 bytes fit, the last of them a line feed or not.
+    std::size_t size = std::min(static_cast<std::size_t>(stop - in), free - 1);
     const char* lf = static_cast<const char*>(std::memchr(in, '\n', size));
     std::size_t plain = lf ? static_cast<std::size_t>(lf - in) : size;
-    std::memcpy(next, in, plain);
-    next += plain;
+    std::memcpy(next_, in, plain);
+    next_ += plain;
     in += plain;
     if (lf) {
       newLine();  // the two bytes it needs are free
@@ -226,10 +226,6 @@ void TextWriteBuf::write(std::string_view text) {
     }
   }
 }
-
-// As in write(), a full buffer is written, so that a line makes the same writes however it was
-// put.
-void TextWriteBuf::writeFullRoom() { writeOut(); }
 
 void TextWriteBuf::flush() { writeOut(); }
 

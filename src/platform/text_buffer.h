@@ -116,29 +116,33 @@ class TextWriteBuf final : public LineSink {
   // is full.
   void write(std::string_view text);
 
-  // The room ends one byte before the buffer does, so that a line's CR LF always fits after
-  // it once the room is full. A line that is filled in place makes the very writes that the
-  // same bytes put through write() make.
-  void writeFullRoom() override;
-  // CR LF goes in only while two bytes are free; a fuller buffer is written first.
-  void newLine() override {
-    if (limit_ - next < 2) writeOut();
-    next[0] = '\r';
-    next[1] = '\n';
-    next += 2;
-    if (end < next) end = next;
-  }
-  void endLine() override {
-    newLine();
-    writeOut();
-  }
   // Writes out what the buffer holds.
-  void flush() override;
+  void flush();
+
+  // The span ends one byte before the capacity does, so that a line's CR LF always fits after
+  // it once the span is full. A line that is filled in place makes the very writes that the
+  // same bytes put through write() make.
+  Span span() override { return {next_, end_}; }
+  Span flush(char* filled, Flush what) override {
+    next_ = filled;
+    if (what == Flush::lineFeed || what == Flush::lineEnd) newLine();
+    if (what != Flush::lineFeed) writeOut();
+    return {next_, end_};
+  }
 
  private:
+  // CR LF goes in only while two bytes are free; a fuller buffer is written first.
+  void newLine() {
+    if (limit_ - next_ < 2) writeOut();
+    next_[0] = '\r';
+    next_[1] = '\n';
+    next_ += 2;
+    if (end_ < next_) end_ = next_;
+  }
   void writeOut();
   [[gnu::noinline]] void appendToMemory(const char* data, std::size_t size);
-  void startRoom();
+  // An empty buffer, and the span over it.
+  void startSpan();
 
   int fd_ = -1;
   std::string* memory_ = nullptr;
@@ -146,7 +150,9 @@ class TextWriteBuf final : public LineSink {
   // The capacity, one byte over the size asked for, so that a line feed's CR LF always fits,
   // then LineSink::kSpare bytes that are never written out.
   RawBytes buffer_;
-  char* limit_;  // the end of the capacity
+  char* limit_;           // the end of the capacity
+  char* next_ = nullptr;  // the cursor: the first byte not yet filled
+  char* end_ = nullptr;   // the end of the span a line is filled in
 };
 
 }  // namespace javapage
