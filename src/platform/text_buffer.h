@@ -125,19 +125,27 @@ class TextWriteBuf final : public LineSink {
   Span span() override { return {next_, end_}; }
   Span flush(char* filled, Flush what) override {
     next_ = filled;
-    if (what == Flush::lineFeed || what == Flush::lineEnd) newLine();
-    if (what != Flush::lineFeed) writeOut();
+    if (what == Flush::lineEnd) [[likely]] {
+      newLine();
+      writeOut();
+    } else if (what == Flush::lineFeed) {
+      newLine();
+    } else {
+      writeOut();
+    }
     return {next_, end_};
   }
 
  private:
   // CR LF goes in only while two bytes are free; a fuller buffer is written first.
+  // The cursor and the span's end move before the bytes are stored, which might alias them.
   void newLine() {
     if (limit_ - next_ < 2) writeOut();
-    next_[0] = '\r';
-    next_[1] = '\n';
-    next_ += 2;
+    char* const at = next_;
+    next_ = at + 2;
     if (end_ < next_) end_ = next_;
+    at[0] = '\r';
+    at[1] = '\n';
   }
   void writeOut();
   [[gnu::noinline]] void appendToMemory(const char* data, std::size_t size);
