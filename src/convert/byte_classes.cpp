@@ -113,6 +113,15 @@ bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, boo
   return runOn;
 }
 
+// The SSE2 and AVX2 classifiers below make the same compares, written once for each width
+// rather than once over a traits struct of the width. Each width's intrinsics may only be
+// inlined into functions compiled for that instruction set: the AVX2 code is built with a
+// target attribute in a build for the baseline processor, and the SSE2 code with one in the
+// 32-bit build. A template over the width cannot take an attribute that depends on its
+// parameter, and GCC and Clang both refuse an always_inline intrinsic in a function without
+// the attribute, even one that is itself inlined into a function that has it. Sharing the code
+// would take a source included once per width between target pragmas, for two functions of a
+// dozen lines. Both are held to the table by the unit tables and the differential fuzzer.
 #ifdef JAVAPAGE_SSE2_PATH
 
 // x86-64 always has SSE2; the 32-bit Windows program checks for it at run time, and aligns the
