@@ -18,11 +18,12 @@ namespace {
 
 // One bit per class a byte belongs to.
 enum : std::uint8_t {
-  kEscape = 1,  // line feed, tab & < > " and 0x80 up
+  kTextStop = 1,  // where text stops: the line feed, and what the page escapes: tab & < > " and
+                  // 0x80 up
   kBackslash = 2,
   kSlash = 4,
   kStar = 8,
-  kQuote = 16,
+  kDoubleQuote = 16,
   kLetter = 32,  // letters and the underscore: a word starts with one
   kWordByte = 64,
 };
@@ -33,12 +34,12 @@ constexpr std::array<std::uint8_t, 256> kClassOf = [] {
     std::uint8_t bits = 0;
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
     if (c == '\n' || c == '\t' || c == '&' || c == '<' || c == '>' || c == '"' || c >= 0x80) {
-      bits |= kEscape;
+      bits |= kTextStop;
     }
     if (c == '\\') bits |= kBackslash;
     if (c == '/') bits |= kSlash;
     if (c == '*') bits |= kStar;
-    if (c == '"') bits |= kQuote;
+    if (c == '"') bits |= kDoubleQuote;
     if (letter) bits |= kLetter | kWordByte;
     if (c >= '0' && c <= '9') bits |= kWordByte;
     table[static_cast<std::size_t>(c)] = bits;
@@ -48,7 +49,7 @@ constexpr std::array<std::uint8_t, 256> kClassOf = [] {
 
 // Whether a byte of these classes and the byte after it make a two-byte mark.
 constexpr bool startsMark(std::uint8_t byte, std::uint8_t next) {
-  if (byte & kBackslash) return (next & (kQuote | kBackslash)) != 0;
+  if (byte & kBackslash) return (next & (kDoubleQuote | kBackslash)) != 0;
   if (byte & kSlash) return (next & (kSlash | kStar)) != 0;
   if (byte & kStar) return (next & kSlash) != 0;
   return false;
@@ -76,11 +77,11 @@ std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, std::
 
 // The masks of a chunk from the masks of its bytes as the vector compares give them, bits past
 // valid cleared.
-ChunkClasses chunkOf(std::uint64_t escapes, std::uint64_t backslashes, std::uint64_t marks,
+ChunkClasses chunkOf(std::uint64_t textStops, std::uint64_t backslashes, std::uint64_t marks,
                      std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
                      bool& runOn) {
   letters &= valid;
-  const std::uint64_t inText = (escapes | backslashes) & valid;
+  const std::uint64_t inText = (textStops | backslashes) & valid;
   const std::uint64_t inBlockComment = inText | (marks & valid);
   const ChunkClasses chunk{inText, inBlockComment,
                            inBlockComment | wordStartsOf(letters, wordBytes & valid, valid, runOn),
@@ -94,7 +95,7 @@ bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, boo
   bool runOn = wordGoesOn;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const std::size_t count = size - start < kChunkBytes ? size - start : kChunkBytes;
-    std::uint64_t escapes = 0;
+    std::uint64_t textStops = 0;
     std::uint64_t backslashes = 0;
     std::uint64_t marks = 0;
     std::uint64_t letters = 0;
@@ -103,12 +104,12 @@ bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, boo
       const std::uint8_t bits = kClassOf[static_cast<unsigned char>(data[start + i])];
       const std::uint8_t next = kClassOf[static_cast<unsigned char>(data[start + i + 1])];
       const std::uint64_t bit = std::uint64_t{1} << i;
-      if (bits & kEscape) escapes |= bit;
+      if (bits & kTextStop) textStops |= bit;
       if (startsMark(bits, next)) ((bits & kBackslash) ? backslashes : marks) |= bit;
       if (bits & kLetter) letters |= bit;
       if (bits & kWordByte) wordBytes |= bit;
     }
-    *chunks = chunkOf(escapes, backslashes, marks, letters, wordBytes, bitsBelow(count), runOn);
+    *chunks = chunkOf(textStops, backslashes, marks, letters, wordBytes, bitsBelow(count), runOn);
   }
   return runOn;
 }
@@ -138,7 +139,7 @@ namespace {
 
 // The masks of 16 bytes, in the low 16 bits of each.
 struct Masks16 {
-  unsigned escapes, backslashes, marks, letters, wordBytes;
+  unsigned textStops, backslashes, marks, letters, wordBytes;
 };
 
 JAVAPAGE_SSE2 inline __m128i is(__m128i bytes, char c) {
@@ -162,7 +163,7 @@ JAVAPAGE_SSE2 inline Masks16 classify16(const char* data) {
   const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 1));
   const __m128i slashAfter = is(after, '/');
   // < and > differ in bit 1 only; 0x80 and up have the sign bit, all that movemask reads.
-  const __m128i escapes =
+  const __m128i textStops =
       _mm_or_si128(_mm_or_si128(_mm_or_si128(is(bytes, '\n'), is(bytes, '\t')),
                                 _mm_or_si128(is(bytes, '&'), is(bytes, '"'))),
                    _mm_or_si128(is(_mm_and_si128(bytes, _mm_set1_epi8(~2)), '<'), bytes));
@@ -174,7 +175,7 @@ JAVAPAGE_SSE2 inline Masks16 classify16(const char* data) {
   // Setting bit 5 folds A-Z onto a-z and no other byte into them.
   const __m128i letters =
       _mm_or_si128(inRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26), is(bytes, '_'));
-  return {maskOf(escapes), maskOf(backslashes), maskOf(marks), maskOf(letters),
+  return {maskOf(textStops), maskOf(backslashes), maskOf(marks), maskOf(letters),
           maskOf(_mm_or_si128(letters, inRange(bytes, '0', 10)))};
 }
 
@@ -194,7 +195,7 @@ JAVAPAGE_SSE2_ENTRY bool classifySse2(const char* data, std::size_t size, ChunkC
     const Masks16 c = classify16(data + start + 32);
     const Masks16 d = classify16(data + start + 48);
     *chunks = chunkOf(
-        join(a.escapes, b.escapes, c.escapes, d.escapes),
+        join(a.textStops, b.textStops, c.textStops, d.textStops),
         join(a.backslashes, b.backslashes, c.backslashes, d.backslashes),
         join(a.marks, b.marks, c.marks, d.marks), join(a.letters, b.letters, c.letters, d.letters),
         join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes), bitsBelow(size - start), runOn);
@@ -236,7 +237,7 @@ bool hasSse2() { return false; }
 namespace {
 
 struct Masks32 {
-  std::uint32_t escapes, backslashes, marks, letters, wordBytes;
+  std::uint32_t textStops, backslashes, marks, letters, wordBytes;
 };
 
 JAVAPAGE_AVX2 inline __m256i is(__m256i bytes, char c) {
@@ -257,7 +258,7 @@ JAVAPAGE_AVX2 inline Masks32 classify32(const char* data) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
   const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
   const __m256i slashAfter = is(after, '/');
-  const __m256i escapes = _mm256_or_si256(
+  const __m256i textStops = _mm256_or_si256(
       _mm256_or_si256(_mm256_or_si256(is(bytes, '\n'), is(bytes, '\t')),
                       _mm256_or_si256(is(bytes, '&'), is(bytes, '"'))),
       _mm256_or_si256(is(_mm256_and_si256(bytes, _mm256_set1_epi8(~2)), '<'), bytes));
@@ -268,7 +269,7 @@ JAVAPAGE_AVX2 inline Masks32 classify32(const char* data) {
                       _mm256_and_si256(is(bytes, '*'), slashAfter));
   const __m256i letters = _mm256_or_si256(
       inRange(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), 'a', 26), is(bytes, '_'));
-  return {maskOf(escapes), maskOf(backslashes), maskOf(marks), maskOf(letters),
+  return {maskOf(textStops), maskOf(backslashes), maskOf(marks), maskOf(letters),
           maskOf(_mm256_or_si256(letters, inRange(bytes, '0', 10)))};
 }
 
@@ -284,7 +285,7 @@ JAVAPAGE_AVX2 bool classifyAvx2(const char* data, std::size_t size, ChunkClasses
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks32 low = classify32(data + start);
     const Masks32 high = classify32(data + start + 32);
-    *chunks = chunkOf(join(low.escapes, high.escapes), join(low.backslashes, high.backslashes),
+    *chunks = chunkOf(join(low.textStops, high.textStops), join(low.backslashes, high.backslashes),
                       join(low.marks, high.marks), join(low.letters, high.letters),
                       join(low.wordBytes, high.wordBytes), bitsBelow(size - start), runOn);
   }

@@ -22,7 +22,7 @@ using Outcome = SyntaxHighlighter::Outcome;
 static_assert(kBlanks.size >= LineReader::kTabStop, "a tab's blanks are the first of kBlanks");
 
 // The prefix of a numbered line: the text colour's font tag, then the number right-aligned in
-// a field of four (a longer number takes the room it needs), then ": </font>". It is kept as
+// a field of four (a longer number takes the places it needs), then ": </font>". It is kept as
 // text and counted up in place, so that a line's number costs a few stores, not a conversion.
 class LineNumberPrefix {
  public:
@@ -70,16 +70,16 @@ class LineNumberPrefix {
 
 // A byte from 0x80 up that is not part of a well-formed UTF-8 character: written as it is, but
 // for the acute accent.
-[[gnu::always_inline]] inline void takeLoneByte(LineReader& line, PageLine& page) {
+[[gnu::always_inline]] inline void putLoneByte(LineReader& line, PageLine& page) {
   const char* at = line.next();
   if (static_cast<unsigned char>(*at) == kAcuteAccent) page.replace(at, at + 1, kAcute);
-  line.take(1);
+  line.advance(1);
 }
 
 // The byte from 0x80 up at line.next(): a well-formed UTF-8 character becomes a character
 // reference, or stays as its bytes where it has none; any other byte goes out on its own, and
 // the next byte is looked at afresh.
-[[gnu::always_inline]] inline Outcome takeNonAscii(LineReader& line, PageLine& page) {
+[[gnu::always_inline]] inline Outcome putNonAscii(LineReader& line, PageLine& page) {
   const char* at = line.next();
   const auto lead = static_cast<unsigned char>(*at);
   const int size = utf8::sizeFor(lead);
@@ -89,30 +89,30 @@ class LineNumberPrefix {
     if (next == LineReader::kNotYet) return Outcome::needMore;
     const auto byte = static_cast<unsigned char>(next);
     if (next < 0 || !utf8::fitsAt(lead, i, byte)) {
-      takeLoneByte(line, page);
+      putLoneByte(line, page);
       return Outcome::handled;
     }
     bytes[i] = byte;
   }
   if (size == 0) {
-    takeLoneByte(line, page);
+    putLoneByte(line, page);
     return Outcome::handled;
   }
   const char32_t codePoint = utf8::decode(bytes, size);
   if (writtenAsReference(codePoint)) page.replace(at, at + size, characterReference(codePoint));
-  line.take(static_cast<std::size_t>(size));
+  line.advance(static_cast<std::size_t>(size));
   return Outcome::handled;
 }
 
 // The byte at line.next(), one the line reader stopped at: an escape, or one the highlighter
 // asked for.
 template <bool kColour>
-[[gnu::always_inline]] inline Outcome takeEvent(unsigned char byte, LineReader& line,
-                                                PageLine& page, SyntaxHighlighter* highlighter) {
+[[gnu::always_inline]] inline Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
+                                               SyntaxHighlighter* highlighter) {
   const char* at = line.next();
   switch (byte) {
     case '\t':
-      page.replace(at, at + 1, kBlanks, line.takeTab());
+      page.replace(at, at + 1, kBlanks, line.advanceTab());
       return Outcome::handled;
     case '&':
       page.replace(at, at + 1, kAmpersand);
@@ -124,15 +124,15 @@ template <bool kColour>
       page.replace(at, at + 1, kGreaterThan);
       break;
     default:
-      if (byte >= 0x80) return takeNonAscii(line, page);
+      if (byte >= 0x80) return putNonAscii(line, page);
       if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
       }
-      if (byte == '"') page.replace(at, at + 1, kQuote);
+      if (byte == '"') page.replace(at, at + 1, kQuoteEntity);
       break;
   }
-  line.take(1);
+  line.advance(1);
   return Outcome::handled;
 }
 
@@ -143,7 +143,7 @@ template <bool kColour>
                                                SyntaxHighlighter* highlighter) {
   const char* at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
   for (;;) {
-    line.takeTo(at);
+    line.advanceTo(at);
     if (at != line.blockEnd()) [[likely]] {
       const auto byte = static_cast<unsigned char>(*at);
       if (byte == '\n') return;
@@ -160,11 +160,11 @@ template <bool kColour>
             at = line.nextEvent(highlighter->events());
             continue;
           }
-        } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+        } else if (putEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
           at = line.nextEvent(highlighter->events());
           continue;
         }
-      } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+      } else if (putEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
         at = line.nextEvent(kNoColour);
         continue;
       }

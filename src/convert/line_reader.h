@@ -98,7 +98,7 @@ class LineReader {
     return base_ + static_cast<std::size_t>(std::countr_zero(found));
   }
 
-  // What takeWords did.
+  // What advanceOverWords did.
   enum class Words {
     toStop,      // took them all; next() is at the byte the reader stops at next
     toChunkEnd,  // took them all, up to the chunk's end; what comes next is not known
@@ -106,15 +106,15 @@ class LineReader {
                  // next() is at that word's first letter, for the slower way
   };
 
-  // In code, at a word's first letter: takes that word and the words after it up to the next
-  // byte that is no word's start, as far as they lie whole in the chunk nextEvent looked at
+  // In code, at a word's first letter: advances over that word and the words after it up to the
+  // next byte that is no word's start, as far as they lie whole in the chunk nextEvent looked at
   // last. Words change no state and start nowhere but at their first letter, so they are found
   // from the chunk's masks alone, one after another, without a look at the bytes between.
   // First every word is held against mayMatter(begin, size); then those that pass go to
-  // take(begin, end), in order. Two rounds, so that the first has no branch that depends on a
+  // put(begin, end), in order. Two rounds, so that the first has no branch that depends on a
   // word's bytes.
-  template <class MayMatter, class TakeWord>
-  [[gnu::always_inline]] Words takeWords(MayMatter mayMatter, TakeWord take) {
+  template <class MayMatter, class PutWord>
+  [[gnu::always_inline]] Words advanceOverWords(MayMatter mayMatter, PutWord put) {
     const ChunkClasses& chunk = *chunk_;
     const auto offset = static_cast<std::size_t>(next_ - base_);
     const std::uint64_t from = ~std::uint64_t{0} << offset;
@@ -137,7 +137,7 @@ class LineReader {
     for (; mayBe != 0; mayBe &= mayBe - 1) {
       const auto start = static_cast<std::size_t>(std::countr_zero(mayBe));
       const char* begin = base_ + start;
-      take(begin, begin + std::countr_zero(notWord >> start));
+      put(begin, begin + std::countr_zero(notWord >> start));
     }
     if (goesOn) {
       next_ = goesOn;
@@ -173,9 +173,9 @@ class LineReader {
     return stop < end_ ? stop : end_;
   }
 
-  // Takes the bytes up to to: the caller has written them.
-  void takeTo(const char* to) { next_ = to; }
-  void take(std::size_t count) { next_ += count; }
+  // Advances the cursor to to, or by count: the caller has written the bytes passed over.
+  void advanceTo(const char* to) { next_ = to; }
+  void advance(std::size_t count) { next_ += count; }
 
   // A tab reaches the next multiple of kTabStop columns.
   static constexpr std::uint64_t kTabStop = 4;
@@ -184,9 +184,9 @@ class LineReader {
   std::uint64_t column() const {
     return columnsBefore_ + static_cast<std::uint64_t>(next_ - lineBegin_) + tabColumns_;
   }
-  // Takes the tab at next(), and gives the columns it takes, 1 to kTabStop: the blanks the
+  // Advances over the tab at next(), and gives the columns it takes, 1 to kTabStop: the blanks the
   // page shows for it.
-  [[gnu::always_inline]] std::size_t takeTab() {
+  [[gnu::always_inline]] std::size_t advanceTab() {
     const std::uint64_t columns = kTabStop - column() % kTabStop;
     tabColumns_ += columns - 1;
     ++next_;

@@ -53,7 +53,7 @@ inline constexpr unsigned char kAcuteAccent = 0xB4;
 inline constexpr ShortMarkup kAmpersand = shortMarkup("&amp;");
 inline constexpr ShortMarkup kLessThan = shortMarkup("&lt;");
 inline constexpr ShortMarkup kGreaterThan = shortMarkup("&gt;");
-inline constexpr ShortMarkup kQuote = shortMarkup("&quot;");
+inline constexpr ShortMarkup kQuoteEntity = shortMarkup("&quot;");
 inline constexpr ShortMarkup kAcute = shortMarkup("&acute;");
 
 // A tab's blanks: the first n bytes.

@@ -28,7 +28,7 @@ class SyntaxHighlighter {
 
   SyntaxHighlighter(const KeywordIndex& keywords, const HighlightSettings& settings)
       : commentStart_(fontStart(settings.commentColor)),
-        stringStart_(fontStart(settings.stringColor) + std::string(kQuote.text())),
+        stringStart_(fontStart(settings.stringColor) + std::string(kQuoteEntity.text())),
         keywords_(keywords) {}
 
   // Where the highlighter is in the source.
@@ -87,7 +87,7 @@ class SyntaxHighlighter {
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
-    const LineReader::Words taken = line.takeWords(
+    const LineReader::Words taken = line.advanceOverWords(
         [&](const char* begin, std::size_t size) { return keywords_.mayBeKey(begin, size); },
         [&](const char* begin, const char* end) {
           if (const KeywordMarkup* keyword =
@@ -119,7 +119,7 @@ class SyntaxHighlighter {
     } else if (const KeywordMarkup* keyword = keywords_.find({begin, size})) {
       page.replace(begin, end, keyword->markup);
     }
-    line.takeTo(end);
+    line.advanceTo(end);
     return Outcome::handled;
   }
 
@@ -133,16 +133,16 @@ class SyntaxHighlighter {
       page.replace(at, at + 1, stringStart_);
       state_ = State::string;
     } else {
-      page.replace(at, at + 1, kQuote);
+      page.replace(at, at + 1, kQuoteEntity);
     }
-    line.take(1);
+    line.advance(1);
   }
 
   // An escaped double quote or backslash goes out as it is, with the backslash, in every state.
   [[gnu::always_inline]] static Outcome backslash(LineReader& line) {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
-    line.take(next == '"' || next == '\\' ? 2 : 1);
+    line.advance(next == '"' || next == '\\' ? 2 : 1);
     return Outcome::handled;
   }
 
@@ -151,14 +151,14 @@ class SyntaxHighlighter {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
     if (next != '/' && next != '*') {
-      line.take(1);
+      line.advance(1);
       return Outcome::handled;
     }
     if (state_ == State::code) {
       page.insert(line.next(), commentStart_);
       state_ = next == '*' ? State::blockComment : State::lineComment;
     }
-    line.take(2);
+    line.advance(2);
     return Outcome::handled;
   }
 
@@ -167,10 +167,10 @@ class SyntaxHighlighter {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
     if (next != '/') {
-      line.take(1);
+      line.advance(1);
       return Outcome::handled;
     }
-    line.take(2);
+    line.advance(2);
     if (state_ == State::blockComment) {
       // Pages have always shown one blank after an ended block comment, so it stays; no
       // element opens after it, so that the page's elements never nest deeper than two.

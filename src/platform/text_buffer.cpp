@@ -9,13 +9,13 @@ namespace javapage {
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kFirstHeadroom = 256;
+constexpr std::size_t kFirstKeepCapacity = 256;
 }  // namespace
 
 TextReadBuf::TextReadBuf(std::size_t bufferSize)
     : readSize_(std::max<std::size_t>(bufferSize, 1)),
-      headroom_(kFirstHeadroom),
-      buffer_(headroom_ + 1 + readSize_ + kPadding) {}
+      keepCapacity_(kFirstKeepCapacity),
+      buffer_(keepCapacity_ + 1 + readSize_ + kPadding) {}
 
 void TextReadBuf::attach(int fd) {
   fd_ = fd;
@@ -50,9 +50,9 @@ long TextReadBuf::readRaw(char* data, std::size_t size) {
   return static_cast<long>(count);
 }
 
-// Raw bytes are read one place after the headroom. Only a carriage return held over from the
+// Raw bytes are read one place after the keep capacity. Only a carriage return held over from the
 // previous read can make the text longer than the raw bytes, and the spare place before them
-// makes room for it. Text without carriage returns is used where it was read, without a copy.
+// holds it. Text without carriage returns is used where it was read, without a copy.
 TextReadBuf::Text TextReadBuf::readText() {
   char* const raw = this->raw();
   char* begin = raw;
@@ -134,13 +134,13 @@ bool TextReadBuf::readLine(std::string& line) {
 // once for every read.
 TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
   const char* kept = blockEnd_ ? blockEnd_ - keep : buffer_.data();
-  if (keep > headroom_) {
-    const std::size_t headroom = std::max(keep, 2 * headroom_);
-    const std::size_t readSize = std::max(readSize_, headroom);
-    RawBytes larger(headroom + 1 + readSize + kPadding);
+  if (keep > keepCapacity_) {
+    const std::size_t capacity = std::max(keep, 2 * keepCapacity_);
+    const std::size_t readSize = std::max(readSize_, capacity);
+    RawBytes larger(capacity + 1 + readSize + kPadding);
     std::memcpy(larger.data(), kept, keep);
     buffer_ = std::move(larger);
-    headroom_ = headroom;
+    keepCapacity_ = capacity;
     readSize_ = readSize;
   } else if (keep > 0) {
     std::memmove(buffer_.data(), kept, keep);

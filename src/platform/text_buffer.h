@@ -69,13 +69,13 @@ class TextReadBuf final : public TextBlocks {
     char* begin;
     char* end;
   };
-  // The next piece of text, read into the buffer after its headroom; empty once it has ended.
+  // The next piece of text, read into the buffer after its keep capacity; empty once it has ended.
   Text readText();
   // Reads the next piece for the cursor; false once the text has ended.
   bool fill();
   // At most size raw bytes, from the file or the memory: the count, 0 at the end, -1 on an error.
   long readRaw(char* data, std::size_t size);
-  char* raw() const { return buffer_.data() + headroom_ + 1; }
+  char* raw() const { return buffer_.data() + keepCapacity_ + 1; }
 
   int fd_ = -1;
   const char* memory_ = nullptr;  // the bytes not yet read, when reading memory
@@ -84,11 +84,11 @@ class TextReadBuf final : public TextBlocks {
   bool ended_ = true;
   bool failed_ = false;
   bool pendingCr_ = false;  // a carriage return whose next byte is not read yet
-  std::size_t readSize_;    // grows with the headroom
-  // Room before the bytes read, for those a block keeps of the one before: it grows when a
+  std::size_t readSize_;    // grows with the keep capacity
+  // The space before the bytes read, for those a block keeps of the one before: it grows when a
   // block keeps more.
-  std::size_t headroom_;
-  RawBytes buffer_;                 // headroom, a place for a held-over CR, the bytes read, padding
+  std::size_t keepCapacity_;
+  RawBytes buffer_;  // keep capacity, a place for a held-over CR, the bytes read, padding
   const char* blockEnd_ = nullptr;  // of the last block handed out
   const char* next_ = nullptr;      // the cursor: the first character not yet taken
   const char* end_ = nullptr;       // the end of the text read for it
