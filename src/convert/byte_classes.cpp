@@ -1,6 +1,10 @@
 #include "convert/byte_classes.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
+
+#include "convert/escaped_bytes.h"
 
 #if !defined(JAVAPAGE_SCALAR_ONLY) && (defined(__x86_64__) || defined(__i386__))
 #define JAVAPAGE_SSE2_PATH 1
@@ -18,8 +22,7 @@ namespace {
 
 // One bit per class a byte belongs to.
 enum : std::uint8_t {
-  kTextStop = 1,  // where text stops: the line feed, and what the page escapes: tab & < > " and
-                  // 0x80 up
+  kTextStop = 1,  // isTextStop: the line feed, and every byte the page escapes
   kBackslash = 2,
   kSlash = 4,
   kStar = 8,
@@ -33,9 +36,7 @@ constexpr std::array<std::uint8_t, 256> kClassOf = [] {
   for (int c = 0; c < 256; ++c) {
     std::uint8_t bits = 0;
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    if (c == '\n' || c == '\t' || c == '&' || c == '<' || c == '>' || c == '"' || c >= 0x80) {
-      bits |= kTextStop;
-    }
+    if (isTextStop(static_cast<unsigned char>(c))) bits |= kTextStop;
     if (c == '\\') bits |= kBackslash;
     if (c == '/') bits |= kSlash;
     if (c == '*') bits |= kStar;
@@ -157,16 +158,21 @@ JAVAPAGE_SSE2 inline unsigned maskOf(__m128i lanes) {
   return static_cast<unsigned>(_mm_movemask_epi8(lanes));
 }
 
+// The text stops: a compare with each ASCII one, and the bytes themselves, whose sign bit, all
+// that movemask reads, marks 0x80 and up.
+template <std::size_t... kStop>
+JAVAPAGE_SSE2 inline __m128i textStopsOf(__m128i bytes, std::index_sequence<kStop...>) {
+  __m128i stops = bytes;
+  ((stops = _mm_or_si128(stops, is(bytes, kAsciiTextStops[kStop]))), ...);
+  return stops;
+}
+
 // after holds the bytes one place further on, the byte after each.
 JAVAPAGE_SSE2 inline Masks16 classify16(const char* data) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
   const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 1));
   const __m128i slashAfter = is(after, '/');
-  // < and > differ in bit 1 only; 0x80 and up have the sign bit, all that movemask reads.
-  const __m128i textStops =
-      _mm_or_si128(_mm_or_si128(_mm_or_si128(is(bytes, '\n'), is(bytes, '\t')),
-                                _mm_or_si128(is(bytes, '&'), is(bytes, '"'))),
-                   _mm_or_si128(is(_mm_and_si128(bytes, _mm_set1_epi8(~2)), '<'), bytes));
+  const __m128i textStops = textStopsOf(bytes, std::make_index_sequence<kAsciiTextStops.size()>());
   const __m128i backslashes =
       _mm_and_si128(is(bytes, '\\'), _mm_or_si128(is(after, '"'), is(after, '\\')));
   const __m128i marks =
@@ -253,15 +259,19 @@ JAVAPAGE_AVX2 inline std::uint32_t maskOf(__m256i lanes) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
 }
 
+template <std::size_t... kStop>
+JAVAPAGE_AVX2 inline __m256i textStopsOf(__m256i bytes, std::index_sequence<kStop...>) {
+  __m256i stops = bytes;
+  ((stops = _mm256_or_si256(stops, is(bytes, kAsciiTextStops[kStop]))), ...);
+  return stops;
+}
+
 // As classify16, for 32 bytes.
 JAVAPAGE_AVX2 inline Masks32 classify32(const char* data) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
   const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
   const __m256i slashAfter = is(after, '/');
-  const __m256i textStops = _mm256_or_si256(
-      _mm256_or_si256(_mm256_or_si256(is(bytes, '\n'), is(bytes, '\t')),
-                      _mm256_or_si256(is(bytes, '&'), is(bytes, '"'))),
-      _mm256_or_si256(is(_mm256_and_si256(bytes, _mm256_set1_epi8(~2)), '<'), bytes));
+  const __m256i textStops = textStopsOf(bytes, std::make_index_sequence<kAsciiTextStops.size()>());
   const __m256i backslashes =
       _mm256_and_si256(is(bytes, '\\'), _mm256_or_si256(is(after, '"'), is(after, '\\')));
   const __m256i marks =

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "convert/escaped_bytes.h"
 #include "convert/line_reader.h"
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
@@ -104,32 +105,31 @@ class LineNumberPrefix {
   return Outcome::handled;
 }
 
-// The byte at line.next(), one the line reader stopped at: an escape, or one the highlighter
-// asked for.
+// The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
+// highlighter asked for. Of the bytes with an entity the highlighter asks for the double quote
+// alone; the entity goes in where it declines it.
 template <bool kColour>
 [[gnu::always_inline]] inline Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
                                                SyntaxHighlighter* highlighter) {
   const char* at = line.next();
-  switch (byte) {
-    case '\t':
+  switch (kEscapeOf[byte]) {
+    case Escape::tab:
       page.replace(at, at + 1, kBlanks, line.advanceTab());
       return Outcome::handled;
-    case '&':
-      page.replace(at, at + 1, kAmpersand);
-      break;
-    case '<':
-      page.replace(at, at + 1, kLessThan);
-      break;
-    case '>':
-      page.replace(at, at + 1, kGreaterThan);
-      break;
+    case Escape::nonAscii:
+      return putNonAscii(line, page);
+    case Escape::entity:
+      if (!kColour || byte != '"') {
+        page.replace(at, at + 1, kEscapedBytes[byte].entity);
+        break;
+      }
+      [[fallthrough]];
     default:
-      if (byte >= 0x80) return putNonAscii(line, page);
       if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
+        if (byte == '"') page.replace(at, at + 1, kQuoteEntity);  // in a comment
       }
-      if (byte == '"') page.replace(at, at + 1, kQuoteEntity);
       break;
   }
   line.advance(1);

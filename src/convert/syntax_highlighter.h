@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/escaped_bytes.h"
 #include "convert/keyword_index.h"
 #include "convert/line_reader.h"
 #include "convert/page_line.h"
@@ -56,8 +57,7 @@ class SyntaxHighlighter {
   [[gnu::always_inline]] Outcome handleByte(unsigned char byte, LineReader& line, PageLine& page) {
     switch (byte) {
       case '"':
-        doubleQuote(line, page);
-        return Outcome::handled;
+        return doubleQuote(line, page);
       case '\\':
         return backslash(line);
       case '/':
@@ -124,7 +124,9 @@ class SyntaxHighlighter {
   }
 
  private:
-  [[gnu::always_inline]] void doubleQuote(LineReader& line, PageLine& page) {
+  // A double quote opens a string in code and closes one in a string; in a comment it is text,
+  // for the writer.
+  [[gnu::always_inline]] Outcome doubleQuote(LineReader& line, PageLine& page) {
     const char* at = line.next();
     if (state_ == State::string) {
       page.replace(at, at + 1, kStringEnd);
@@ -133,9 +135,10 @@ class SyntaxHighlighter {
       page.replace(at, at + 1, stringStart_);
       state_ = State::string;
     } else {
-      page.replace(at, at + 1, kQuoteEntity);
+      return Outcome::declined;
     }
     line.advance(1);
+    return Outcome::handled;
   }
 
   // An escaped double quote or backslash goes out as it is, with the backslash, in every state.
@@ -179,6 +182,9 @@ class SyntaxHighlighter {
     }
     return Outcome::handled;
   }
+
+  // A string's closing double quote and the end of its element.
+  static constexpr ShortMarkup kStringEnd = joined(kQuoteEntity, kFontEnd);
 
   // The bytes a comment's or string's element opens with.
   PaddedText commentStart_;
