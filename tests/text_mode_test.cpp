@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/memory_text.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "support/temporary_directory.h"
@@ -25,6 +26,26 @@ std::string readAsText(const std::string& bytes, std::size_t bufferSize) {
   std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
   ::close(fd);
   return text;
+}
+
+// The text of bytes in memory, read a block at a time, keeping up to keepMost bytes of each block
+// for the next as a reader of a long word would; checks that the kept bytes come first.
+std::string memoryText(const std::string& bytes, std::size_t blockSize, std::size_t keepMost) {
+  MemoryTextBlocks blocks(bytes, blockSize);
+  std::string read;
+  std::size_t keep = 0;
+  for (;;) {
+    const TextBlocks::Block block = blocks.nextBlock(keep);
+    const auto size = static_cast<std::size_t>(block.end - block.begin);
+    EXPECT_GE(size, keep);
+    EXPECT_EQ(std::string(block.begin, keep), read.substr(read.size() - keep));
+    EXPECT_EQ(std::string(block.end, TextBlocks::kPadding),
+              std::string(TextBlocks::kPadding, '\0'));
+    read += std::string(block.begin + keep, block.end);
+    if (block.ended) return read;
+    EXPECT_GT(size, keep) << "a block that has not ended brings new text";
+    keep = std::min(size, keepMost);
+  }
 }
 
 struct ReadCase {
@@ -60,7 +81,10 @@ TEST(TextReadBuf, TranslatesLikeWindowsTextMode) {
   for (const ReadCase& c : cases) {
     for (std::size_t size : {1u, 2u, 3u, 4u, 65536u}) {
       EXPECT_EQ(readAsText(c.bytes, size), c.text) << c.name << ", buffer of " << size;
+      EXPECT_EQ(memoryText(c.bytes, size, 0), c.text)
+          << c.name << ", in memory, blocks of " << size;
     }
+    EXPECT_EQ(textOfBytes(c.bytes), c.text) << c.name;
   }
 }
 
@@ -73,6 +97,7 @@ TEST(TextReadBuf, LongInputAcrossManyBuffers) {
   }
   EXPECT_EQ(readAsText(bytes, 7), text);
   EXPECT_EQ(readAsText(bytes, 4096), text);
+  EXPECT_EQ(memoryText(bytes, 7, 3), text);
 }
 
 // Read a block at a time, the text is the same as read as a stream, whatever a reader keeps of
@@ -104,7 +129,24 @@ TEST(TextReadBuf, BlocksKeepWhatTheReaderLeaves) {
     }
     ::close(fd);
     EXPECT_EQ(read, text) << "blocks of " << readSize;
+    EXPECT_EQ(memoryText(bytes, readSize, 1000), text) << "in memory, blocks of " << readSize;
   }
+}
+
+TEST(MemoryLineSink, EndsEveryLineWithCrLfAcrossGrowth) {
+  MemoryLineSink page(4);
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    for (char c : std::string("ab")) {
+      if (page.next == page.end) page.writeFullRoom();
+      *page.next++ = c;
+    }
+    page.newLine();
+    expected += "ab\r\n";
+  }
+  page.endLine();
+  page.flush();
+  EXPECT_EQ(page.take(), expected + "\r\n");
 }
 
 TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {

@@ -1,38 +1,14 @@
 #include "driver/open_files.h"
 
-#include <string_view>
-
+#include "driver/file_names.h"
 #include "platform/os.h"
 
 namespace javapage {
 
-namespace {
-
-void completeName(std::string& name, const char* extension) {
-  if (name.find('.') == std::string::npos) name += extension;
-}
-
-// A page named like a Java source would overwrite one, most often the second of two sources
-// that a shell's *.java gave. The name is taken as the system opens it, letter case aside.
-bool namesAJavaSource(std::string_view name) {
-  constexpr std::string_view kJava = ".java";
-  name = os::nameAsOpened(name);
-  if (name.size() < kJava.size()) return false;
-  name.remove_prefix(name.size() - kJava.size());
-  for (std::size_t i = 0; i < kJava.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kJava[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceName,
                std::string& pageName, std::ostream& err) {
-  completeName(sourceName, ".java");
-  completeName(pageName, ".html");
+  completeName(sourceName, kSourceExtension);
+  completeName(pageName, kPageExtension);
   source.open(sourceName);
   if (source.fail()) {
     err << "The .java file could not be opened.\n";
@@ -43,8 +19,9 @@ bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceN
     err << "The .html file is the same as the .java file.\n";
     return false;
   }
-  if (namesAJavaSource(pageName)) {
-    err << "The .html file name must not end in .java.\n";
+  // Taken as the system opens it: Windows drops trailing dots and blanks, say.
+  if (endsInJava(os::nameAsOpened(pageName))) {
+    err << kJavaPageNameRefused;
     return false;
   }
   page.open(pageName);

@@ -1,0 +1,88 @@
+#include "driver/convert_in_memory.h"
+
+#include <new>
+#include <sstream>
+
+#include "config/keyword_file.h"
+#include "convert/document_writer.h"
+#include "convert/keyword_index.h"
+#include "driver/file_names.h"
+#include "javapage/conversion_stats.h"
+#include "javapage/highlight_settings.h"
+#include "javapage/keyword_table.h"
+#include "platform/memory_text.h"
+#include "report/summary.h"
+
+namespace javapage {
+
+namespace {
+
+int fail(std::ostream& console) {
+  console << "There was a problem. Closing program.\n";
+  return 1;
+}
+
+int convertSequence(std::string_view source, const std::string& sourceArgument,
+                    std::optional<std::string_view> keywordFile, std::ostream& console,
+                    InMemoryConversion& result) {
+  KeywordTable keywords;
+  HighlightSettings settings;
+  {
+    std::istringstream file(textOfBytes(keywordFile.value_or(bundledKeywordFile())));
+    readKeywords(file, keywords, settings);
+  }
+
+  std::string sourceName = sourceArgument;
+  result.pageName = pageNameFor(sourceName);
+  completeName(sourceName, kSourceExtension);
+  completeName(result.pageName, kPageExtension);
+  if (endsInJava(result.pageName)) {
+    console << kJavaPageNameRefused;
+    return fail(console);
+  }
+  keywords.insert_or_assign(classNameFor(sourceName), settings.classNameColor);
+
+  ConversionStats stats;
+  {
+    const KeywordIndex index(keywords);
+    MemoryTextBlocks blocks(source);
+    MemoryLineSink page;
+    writePage(blocks, page, result.pageName, settings, stats, &index);
+    result.page = page.take();
+  }
+  console << "File conversion complete.\n";
+  console << "Output saved as " << result.pageName << '\n';
+  printSummary(sourceName, console, stats);
+  return 0;
+}
+
+// The console's text mode: each line feed goes out as CR LF.
+std::string consoleText(const std::string& text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+InMemoryConversion convertInMemory(std::string_view source, const std::string& sourceName,
+                                   std::optional<std::string_view> keywordFile) {
+  InMemoryConversion result;
+  try {
+    std::ostringstream console;
+    result.exitCode = convertSequence(source, sourceName, keywordFile, console, result);
+    result.console = consoleText(console.str());
+  } catch (const std::bad_alloc&) {
+    // Unwinding has freed what the conversion held; what it had printed is lost with it.
+    result.page = std::string();
+    result.console = "Not enough memory.\r\nThere was a problem. Closing program.\r\n";
+    result.exitCode = 1;
+  }
+  return result;
+}
+
+}  // namespace javapage
