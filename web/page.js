@@ -95,8 +95,28 @@
     }
   }
 
+  // One task at a time, in the order the user asked for them.
+  function queue(task) {
+    busy = busy.then(task).catch((error) => {
+      clearPage();
+      finish('failed', `${error}\n`, 1);
+    });
+  }
+
+  function showKeywords() {
+    inUse.textContent = keywords ? `In use: ${keywords.name}, picked` : 'In use: the built-in complete keyWords.txt';
+    bundledButton.disabled = keywords === null;
+  }
+
+  // The source converted again with the keyword file now in use.
+  function useKeywords(picked) {
+    keywords = picked;
+    showKeywords();
+    if (lastSource) convertBytes(lastSource.name, lastSource.bytes);
+  }
+
   function convertFile(file) {
-    busy = busy.then(async () => {
+    queue(async () => {
       const bytes = await readBytes(file);
       if (bytes === null) {
         clearPage();
@@ -106,21 +126,6 @@
       lastSource = { name: file.name, bytes };
       convertBytes(file.name, bytes);
     });
-    return busy;
-  }
-
-  function showKeywords() {
-    inUse.textContent = keywords ? `In use: ${keywords.name}, picked` : 'In use: the built-in complete keyWords.txt';
-    bundledButton.disabled = keywords === null;
-  }
-
-  function useKeywords(picked) {
-    busy = busy.then(async () => {
-      keywords = picked;
-      showKeywords();
-      if (lastSource) convertBytes(lastSource.name, lastSource.bytes);
-    });
-    return busy;
   }
 
   sourceInput.addEventListener('change', () => {
@@ -129,18 +134,18 @@
   keywordsInput.addEventListener('change', () => {
     const file = keywordsInput.files[0];
     if (!file) return;
-    busy = busy.then(async () => {
+    queue(async () => {
       const bytes = await readBytes(file);
       if (bytes === null) {
         inUse.textContent = `${file.name} could not be read; in use as before.`;
         return;
       }
-      await useKeywords({ name: file.name, bytes });
+      useKeywords({ name: file.name, bytes });
     });
   });
   bundledButton.addEventListener('click', () => {
     keywordsInput.value = '';
-    useKeywords(null);
+    queue(() => useKeywords(null));
   });
   drop.addEventListener('click', () => sourceInput.click());
   drop.addEventListener('keydown', (event) => {
@@ -170,6 +175,7 @@
     module = instance;
     status.textContent = 'Ready: pick or drop a .java file.';
     body.dataset.state = 'ready';
+    performance.mark('javapage-ready');
   }, (error) => {
     status.textContent = `The converter could not start: ${error}`;
     body.dataset.state = 'failed';
