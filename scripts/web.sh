@@ -21,7 +21,8 @@ for ((i = 1; i <= $#; i++)); do
     binary=${!next}
   fi
 done
-emcmake cmake --preset web "$@" >/dev/null
+# emcmake names the configure step it runs on standard error: only its own errors are shown.
+emcmake cmake --preset web "$@" > /dev/null 2> >(grep -v "^configure: " >&2)
 cmake --build "$binary" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 page="$binary/javapage.html"
 echo "$page: $(wc -c < "$page") bytes, $(gzip -9 -c "$page" | wc -c) gzip'd"

@@ -44,7 +44,8 @@ TEST(ConvertInMemory, GivesThePageNameAndSummaryOfTheRun) {
 // alone, and a keyword file's settings do not carry over to a call with other settings.
 TEST(ConvertInMemory, CallsInARowDoNotAddUp) {
   const std::string longLine(80, 'x');
-  const std::string numbered = testing_support::keywordText("0", {}, testing_support::kSettingsWithNumbers);
+  const std::string numbered =
+      testing_support::keywordText("0", {}, testing_support::kSettingsWithNumbers);
   const InMemoryConversion first = convertInMemory(longLine + "\n", "A.java", numbered);
   const InMemoryConversion second = convertInMemory(longLine + "\n", "A.java", kKeywords);
   const InMemoryConversion third = convertInMemory(longLine + "\n", "A.java", kKeywords);
@@ -81,7 +82,8 @@ TEST(ConvertInMemory, NamesThePageAsTheProgramDoes) {
                                                         {.lineCount = 1, .characterCount = 6}))
         << c.sourceName;
     const bool coloured = c.className == "Shapes";
-    EXPECT_EQ(run.page, page(c.pageName, coloured ? "<font color=\"purple\">Shapes</font>" : "Shapes"))
+    EXPECT_EQ(run.page,
+              page(c.pageName, coloured ? "<font color=\"purple\">Shapes</font>" : "Shapes"))
         << c.sourceName;
   }
 }
@@ -99,8 +101,10 @@ TEST(ConvertInMemory, RefusesAPageNameEndingInJava) {
 // Both files are read in the program's text mode: CR LF as LF, nothing after a Ctrl-Z.
 TEST(ConvertInMemory, ReadsBothFilesInTextMode) {
   const InMemoryConversion lf = convertInMemory("class A\n", "A.java", kKeywords);
-  const InMemoryConversion crlfRun =
-      convertInMemory("class A\r\n\x1A more", "A.java", crlf(kKeywords) + "\x1A" "blue");
+  const InMemoryConversion crlfRun = convertInMemory("class A\r\n\x1A more", "A.java",
+                                                     crlf(kKeywords) +
+                                                         "\x1A"
+                                                         "blue");
   EXPECT_EQ(crlfRun.page, lf.page);
   EXPECT_EQ(crlfRun.console, lf.console);
 }

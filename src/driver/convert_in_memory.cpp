@@ -46,7 +46,9 @@ int convertSequence(std::string_view source, const std::string& sourceArgument,
   {
     const KeywordIndex index(keywords);
     MemoryTextBlocks blocks(source);
-    MemoryLineSink page;
+    // Room for the page of typical code from the start, about 2.4 times its source: no copy
+    // as it grows, and no more memory at its peak than the page itself takes.
+    MemoryLineSink page(source.size() / 2 * 5 + kTextBufferSize);
     writePage(blocks, page, result.pageName, settings, stats, &index);
     result.page = page.take();
   }

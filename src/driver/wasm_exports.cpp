@@ -48,7 +48,7 @@ EMSCRIPTEN_KEEPALIVE const Result* javapage_convert(const char* source, std::siz
   std::optional<std::string_view> keywordFile;
   if (keywords != nullptr) keywordFile = std::string_view(keywords, keywordsSize);
   held = javapage::convertInMemory(std::string_view(source, sourceSize), name, keywordFile);
-  result = {address(held.page),    static_cast<std::uint32_t>(held.page.size()),
+  result = {address(held.page),     static_cast<std::uint32_t>(held.page.size()),
             address(held.pageName), static_cast<std::uint32_t>(held.pageName.size()),
             address(held.console),  static_cast<std::uint32_t>(held.console.size()),
             held.exitCode};
