@@ -248,5 +248,9 @@ for (const [name, r] of Object.entries(rows)) {
               `${spread(r.hljs, 2)} | ${spread(r.hljsRatio)} | ${r.ready.length ? spread(r.ready, 0) : '—'} |`);
 }
 console.log('');
+for (const [name, r] of Object.entries(rows)) {
+  if (r.ready.length) console.log(`${name}: ready after ${r.ready.map((ms) => ms.toFixed(0)).join(', ')} ms, in order (file, server, ...)`);
+}
+console.log('');
 console.log(`javapage.html: ${page.length} bytes, ${zlib.gzipSync(page, { level: 9 }).length} gzip'd (level 9)`);
 fs.rmSync(work, { recursive: true, force: true });
