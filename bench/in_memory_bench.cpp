@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "in_memory_bench: the conversion failed\n");
       return 1;
     }
-    std::printf("%s%.1f", round > 0 ? " " : "", static_cast<double>(source.size()) / 1e6 / took.count());
+    std::printf("%s%.1f", round > 0 ? " " : "",
+                static_cast<double>(source.size()) / 1e6 / took.count());
   }
   std::printf("\n");
   return 0;
