@@ -14,7 +14,7 @@
 //
 // Builds the web page (scripts/web.sh) and the bench preset's in_memory_bench and
 // convert_bench first, unless --no-build. Needs tests/browser's npm packages for the engines
-// (bash tests/browser/setup.sh) and this folder's highlight.js (npm ci here).
+// (bash tests/browser/setup.sh) and this folder's highlight.js, which it installs (npm ci here).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -47,6 +47,9 @@ function run(command, argv, options = {}) {
   return result.stdout;
 }
 
+if (!fs.existsSync(path.join(here, 'node_modules', 'highlight.js', 'package.json'))) {
+  run('npm', ['ci', '--no-audit', '--no-fund'], { cwd: here, stdio: 'inherit' });
+}
 if (!args.includes('--no-build')) {
   run('bash', ['scripts/web.sh'], { stdio: 'inherit' });
   run('cmake', ['--preset', 'bench'], { stdio: 'ignore' });
