@@ -54,7 +54,10 @@ int convertSequence(std::string_view source, const std::string& sourceArgument,
   }
   console << "File conversion complete.\n";
   console << "Output saved as " << result.pageName << '\n';
-  printSummary(sourceName, console, stats);
+  if (!printSummary(sourceName, console, stats)) {
+    console << "The list of long lines could not be read back.\n";
+    return fail(console);
+  }
   return 0;
 }
 

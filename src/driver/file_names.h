@@ -23,7 +23,7 @@ std::string classNameFor(const std::string& sourceName);
 
 // Whether a page name ends in ".java", letter case aside: such a page would overwrite a
 // source, most often the second of two sources that a shell's *.java gave. The name is taken
-// as it stands; the driver hands in the name as the system opens it.
+// as it stands; the driver holds each name the system resolves a page's name to against it.
 bool endsInJava(std::string_view name);
 
 // The error line for a page name that ends in ".java".

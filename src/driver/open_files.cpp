@@ -5,6 +5,19 @@
 
 namespace javapage {
 
+namespace {
+
+// Each name the system resolves the page's name to counts, so a link or another spelling cannot
+// reach a source.
+bool namesAJavaSource(const std::string& name) {
+  for (const std::string& opened : os::namesAsOpened(name)) {
+    if (endsInJava(opened)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceName,
                std::string& pageName, std::ostream& err) {
   completeName(sourceName, kSourceExtension);
@@ -19,8 +32,7 @@ bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceN
     err << "The .html file is the same as the .java file.\n";
     return false;
   }
-  // Taken as the system opens it: Windows drops trailing dots and blanks, say.
-  if (endsInJava(os::nameAsOpened(pageName))) {
+  if (namesAJavaSource(pageName)) {
     err << kJavaPageNameRefused;
     return false;
   }

@@ -42,14 +42,18 @@ char* MemoryTextBlocks::translate(char* out) {
   return out;
 }
 
+// As in TextReadBuf, a long word kept over many blocks grows the headroom, and the blocks grow
+// with it, so that the word is moved a few times its length in all, not once for every block.
 TextBlocks::Block MemoryTextBlocks::nextBlock(std::size_t keep) {
   const char* kept = blockEnd_ ? blockEnd_ - keep : buffer_.data() + headroom_;
   if (keep > headroom_) {
     const std::size_t headroom = std::max(keep, 2 * headroom_);
-    RawBytes larger(headroom + blockSize_ + kPadding);
+    const std::size_t blockSize = std::max(blockSize_, headroom);
+    RawBytes larger(headroom + blockSize + kPadding);
     std::memcpy(larger.data() + headroom - keep, kept, keep);
     buffer_ = std::move(larger);
     headroom_ = headroom;
+    blockSize_ = blockSize;
   } else if (keep > 0) {
     std::memmove(buffer_.data() + headroom_ - keep, kept, keep);
   }

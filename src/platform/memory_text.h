@@ -29,9 +29,9 @@ class MemoryTextBlocks final : public TextBlocks {
 
   std::string_view bytes_;  // up to the first Ctrl-Z
   std::size_t read_ = 0;    // of bytes_, translated so far
-  std::size_t blockSize_;
-  std::size_t headroom_;  // room before a block's new text, for the bytes it keeps
-  RawBytes buffer_;       // headroom, text, padding
+  std::size_t blockSize_;   // grows with the headroom
+  std::size_t headroom_;    // room before a block's new text, for the bytes it keeps
+  RawBytes buffer_;         // headroom, text, padding
   const char* blockEnd_ = nullptr;
 };
 
