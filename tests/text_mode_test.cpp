@@ -133,6 +133,25 @@ TEST(TextReadBuf, BlocksKeepWhatTheReaderLeaves) {
   }
 }
 
+// A reader that keeps a whole word of a megabyte, block after block, gets blocks that grow with
+// what it keeps: a few dozen in all, not one for every 64 bytes of the word.
+TEST(MemoryTextBlocks, BlocksGrowWithAWordKeptWhole) {
+  const std::string word(1 << 20, 'w');
+  MemoryTextBlocks blocks(word, 64);
+  std::size_t keep = 0;
+  int count = 0;
+  for (;;) {
+    const TextBlocks::Block block = blocks.nextBlock(keep);
+    ++count;
+    if (block.ended) {
+      EXPECT_EQ(std::string(block.begin, block.end), word);
+      break;
+    }
+    keep = static_cast<std::size_t>(block.end - block.begin);
+  }
+  EXPECT_LT(count, 40);
+}
+
 TEST(MemoryLineSink, EndsEveryLineWithCrLfAcrossGrowth) {
   MemoryLineSink page(4);
   std::string expected;

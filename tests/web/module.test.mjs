@@ -119,6 +119,7 @@ test('made bytes: empty, NUL, lone CRs, no last line feed, many long lines', () 
     'every byte': Buffer.from(Array.from({ length: 256 }, (_, n) => n)),
     'many long lines': Buffer.from(`${'x'.repeat(100)}\n`.repeat(5000)),
     'one long line': Buffer.from('y'.repeat(300000)),
+    'a word of 3 MB, a key': Buffer.from(`class ${'W'.repeat(3_000_000)} {}\n`),
   };
   for (const [what, bytes] of Object.entries(cases)) same(what, { sourceName: 'A.java', sourceBytes: bytes });
 });

@@ -73,6 +73,24 @@ function give({ how, name, base64 }) {
   return true;
 }
 
+// In the page: which element the drop zone's focus is on, and which keys there open the
+// source's picker (its click, held here, would open the system's file chooser).
+function keyboard() {
+  const drop = document.getElementById('drop');
+  const source = document.getElementById('source');
+  drop.focus();
+  const focused = document.activeElement.id;
+  const opened = [];
+  let key = null;
+  const click = source.click;
+  source.click = () => opened.push(key);
+  for (key of ['Enter', ' ', 'a']) {
+    drop.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  }
+  source.click = click;
+  return { focused, opened };
+}
+
 // In the page: what a user is shown after a conversion, the download's bytes in base64, and
 // every resource the page and its preview have requested.
 async function readResult() {
@@ -172,6 +190,9 @@ describe('javapage.html', { concurrency: true }, () => {
           const view = await engine.open(url);
           try {
             assert.deepEqual(await view.evaluate(waitFor, { states: ['ready'], runs: 0 }), { state: 'ready', runs: 0 });
+
+            // Keyboard: the drop zone takes the focus, and Enter or Space there opens the picker.
+            assert.deepEqual(await view.evaluate(keyboard), { focused: 'drop', opened: ['Enter', ' '] });
 
             // A keyword file picked, then a source picked.
             await view.evaluate(give, { how: 'keywords', name: 'keyWords.txt', base64: highlightsKeywords.toString('base64') });
