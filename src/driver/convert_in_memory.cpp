@@ -22,7 +22,7 @@ int fail(std::ostream& console) {
   return 1;
 }
 
-int convertSequence(std::string_view source, const std::string& sourceArgument,
+int convertSequence(std::string_view source, std::string_view sourceArgument,
                     std::optional<std::string_view> keywordFile, std::ostream& console,
                     InMemoryConversion& result) {
   KeywordTable keywords;
@@ -32,7 +32,7 @@ int convertSequence(std::string_view source, const std::string& sourceArgument,
     readKeywords(file, keywords, settings);
   }
 
-  std::string sourceName = sourceArgument;
+  std::string sourceName(sourceArgument);
   result.pageName = pageNameFor(sourceName);
   completeName(sourceName, kSourceExtension);
   completeName(result.pageName, kPageExtension);
@@ -74,16 +74,23 @@ std::string consoleText(const std::string& text) {
 
 }  // namespace
 
-InMemoryConversion convertInMemory(std::string_view source, const std::string& sourceName,
+InMemoryConversion convertInMemory(std::string_view source, std::string_view sourceName,
                                    std::optional<std::string_view> keywordFile) {
   InMemoryConversion result;
+  // Written to before the conversion may run out of memory, and kept: what was printed stays
+  // printed, as on the console.
+  std::ostringstream console;
   try {
-    std::ostringstream console;
     result.exitCode = convertSequence(source, sourceName, keywordFile, console, result);
+  } catch (const std::bad_alloc&) {
+    // Unwinding has freed what the conversion held.
+    result.page = std::string();
+    console << "Not enough memory.\n";
+    result.exitCode = fail(console);
+  }
+  try {
     result.console = consoleText(console.str());
   } catch (const std::bad_alloc&) {
-    // Unwinding has freed what the conversion held; what it had printed is lost with it.
-    result.page = std::string();
     result.console = "Not enough memory.\r\nThere was a problem. Closing program.\r\n";
     result.exitCode = 1;
   }

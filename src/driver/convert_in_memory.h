@@ -19,7 +19,7 @@ struct InMemoryConversion {
 // keyword file's bytes, or without them the bundled one. Each call has settings, statistics
 // and long lines of its own. Running out of memory ends the call as it ends the program's run:
 // what was held is freed, and the next call starts afresh.
-InMemoryConversion convertInMemory(std::string_view source, const std::string& sourceName,
+InMemoryConversion convertInMemory(std::string_view source, std::string_view sourceName,
                                    std::optional<std::string_view> keywordFile);
 
 // The complete keyWords.txt, built in.

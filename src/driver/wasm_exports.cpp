@@ -47,6 +47,7 @@ EMSCRIPTEN_KEEPALIVE const Result* javapage_convert(const char* source, std::siz
   held = javapage::InMemoryConversion();
   std::optional<std::string_view> keywordFile;
   if (keywords != nullptr) keywordFile = std::string_view(keywords, keywordsSize);
+  // Moved, not copied: the conversion's own strings become the held ones.
   held = javapage::convertInMemory(std::string_view(source, sourceSize), name, keywordFile);
   result = {address(held.page),     static_cast<std::uint32_t>(held.page.size()),
             address(held.pageName), static_cast<std::uint32_t>(held.pageName.size()),
