@@ -21,6 +21,7 @@
   let busy = Promise.resolve();
   const windows1252 = new TextDecoder('windows-1252');
   const utf8 = new TextDecoder('utf-8');
+  const previewLimit = 64 * 1000 * 1000;  // bytes of page the preview shows
 
   function finish(state, consoleText, exitCode) {
     consoleView.textContent = consoleText.replace(/\r\n/g, '\n');
@@ -78,8 +79,10 @@
       download.download = pageName;
       download.textContent = `Save ${pageName}`;
       download.hidden = false;
-      // As a browser shows the page file, which names no character set.
-      preview.srcdoc = windows1252.decode(page);
+      // As a browser shows the page file, which names no character set. A page of many
+      // megabytes would hold the tab up for long as one string: it is for saving only.
+      preview.srcdoc = page.length <= previewLimit ? windows1252.decode(page)
+        : `<p>The page is ${(page.length / 1e6).toFixed(0)} MB: save it to read it.</p>`;
       status.textContent = `Converted ${name} in ${took.toFixed(1)} ms.`;
     } else {
       status.textContent = `${name} was not converted.`;
