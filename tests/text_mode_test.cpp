@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "platform/memory_text.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
+#include "support/page_model.h"
 #include "support/temporary_directory.h"
 
 namespace javapage {
@@ -17,35 +18,31 @@ namespace {
 
 using testing_support::TemporaryDirectory;
 
+// Everything the buffer's cursor hands out, to the end of the text.
+std::string textOf(TextReadBuf& buffer) {
+  std::string text;
+  for (std::string_view piece = buffer.available(); !piece.empty(); piece = buffer.available()) {
+    text += piece;
+    buffer.advance(piece.size());
+  }
+  return text;
+}
+
 std::string readAsText(const std::string& bytes, std::size_t bufferSize) {
   TemporaryDirectory dir("javapage-text");
   dir.write("f", bytes);
   int fd = ::open((dir / "f").c_str(), O_RDONLY);
   TextReadBuf buffer(bufferSize);
   buffer.attach(fd);
-  std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
+  std::string text = textOf(buffer);
   ::close(fd);
   return text;
 }
 
-// The text of bytes in memory, read a block at a time, keeping up to keepMost bytes of each block
-// for the next as a reader of a long word would; checks that the kept bytes come first.
-std::string memoryText(const std::string& bytes, std::size_t blockSize, std::size_t keepMost) {
-  MemoryTextBlocks blocks(bytes, blockSize);
-  std::string read;
-  std::size_t keep = 0;
-  for (;;) {
-    const TextBlocks::Block block = blocks.nextBlock(keep);
-    const auto size = static_cast<std::size_t>(block.end - block.begin);
-    EXPECT_GE(size, keep);
-    EXPECT_EQ(std::string(block.begin, keep), read.substr(read.size() - keep));
-    EXPECT_EQ(std::string(block.end, TextBlocks::kPadding),
-              std::string(TextBlocks::kPadding, '\0'));
-    read += std::string(block.begin + keep, block.end);
-    if (block.ended) return read;
-    EXPECT_GT(size, keep) << "a block that has not ended brings new text";
-    keep = std::min(size, keepMost);
-  }
+std::string readMemoryAsText(const std::string& bytes, std::size_t bufferSize) {
+  TextReadBuf buffer(bufferSize);
+  buffer.attach(std::string_view(bytes));
+  return textOf(buffer);
 }
 
 struct ReadCase {
@@ -55,7 +52,7 @@ struct ReadCase {
 };
 
 // Every case is read with buffers of 1 to 4 bytes as well, so that each carriage return also
-// falls on a buffer boundary.
+// falls on a buffer boundary, and from memory as from a file.
 TEST(TextReadBuf, TranslatesLikeWindowsTextMode) {
   const ReadCase cases[] = {
       {.name = "empty file", .bytes = "", .text = ""},
@@ -81,10 +78,9 @@ TEST(TextReadBuf, TranslatesLikeWindowsTextMode) {
   for (const ReadCase& c : cases) {
     for (std::size_t size : {1u, 2u, 3u, 4u, 65536u}) {
       EXPECT_EQ(readAsText(c.bytes, size), c.text) << c.name << ", buffer of " << size;
-      EXPECT_EQ(memoryText(c.bytes, size, 0), c.text)
-          << c.name << ", in memory, blocks of " << size;
+      EXPECT_EQ(readMemoryAsText(c.bytes, size), c.text)
+          << c.name << ", from memory, buffer of " << size;
     }
-    EXPECT_EQ(textOfBytes(c.bytes), c.text) << c.name;
   }
 }
 
@@ -97,7 +93,6 @@ TEST(TextReadBuf, LongInputAcrossManyBuffers) {
   }
   EXPECT_EQ(readAsText(bytes, 7), text);
   EXPECT_EQ(readAsText(bytes, 4096), text);
-  EXPECT_EQ(memoryText(bytes, 7, 3), text);
 }
 
 // Read a block at a time, the text is the same as read as a stream, whatever a reader keeps of
@@ -129,69 +124,89 @@ TEST(TextReadBuf, BlocksKeepWhatTheReaderLeaves) {
     }
     ::close(fd);
     EXPECT_EQ(read, text) << "blocks of " << readSize;
-    EXPECT_EQ(memoryText(bytes, readSize, 1000), text) << "in memory, blocks of " << readSize;
   }
-}
-
-// A reader that keeps a whole word of a megabyte, block after block, gets blocks that grow with
-// what it keeps: a few dozen in all, not one for every 64 bytes of the word.
-TEST(MemoryTextBlocks, BlocksGrowWithAWordKeptWhole) {
-  const std::string word(1 << 20, 'w');
-  MemoryTextBlocks blocks(word, 64);
-  std::size_t keep = 0;
-  int count = 0;
-  for (;;) {
-    const TextBlocks::Block block = blocks.nextBlock(keep);
-    ++count;
-    if (block.ended) {
-      EXPECT_EQ(std::string(block.begin, block.end), word);
-      break;
-    }
-    keep = static_cast<std::size_t>(block.end - block.begin);
-  }
-  EXPECT_LT(count, 40);
-}
-
-TEST(MemoryLineSink, EndsEveryLineWithCrLfAcrossGrowth) {
-  MemoryLineSink page(4);
-  std::string expected;
-  for (int i = 0; i < 1000; ++i) {
-    for (char c : std::string("ab")) {
-      if (page.next == page.end) page.writeFullRoom();
-      *page.next++ = c;
-    }
-    page.newLine();
-    expected += "ab\r\n";
-  }
-  page.endLine();
-  page.flush();
-  EXPECT_EQ(page.take(), expected + "\r\n");
 }
 
 TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {
   TemporaryDirectory dir("javapage-text");
+  const std::string expected = "a\r\nb\r\r\n\rc" + std::string(200000, 'x') + "\r\n";
   {
     TextOutputFile out;
     out.open(dir / "out");
     ASSERT_TRUE(out.isOpen());
-    out << "a\nb\r\n\rc";
-    out << std::string(200000, 'x') + "\n";  // more than one buffer
+    out.write("a\nb\r\n\rc");
+    out.write(std::string(200000, 'x') + "\n");  // more than one buffer
     out.close();
     EXPECT_FALSE(out.fail());
   }
-  EXPECT_EQ(dir.read("out"), "a\r\nb\r\r\n\rc" + std::string(200000, 'x') + "\r\n");
+  EXPECT_EQ(dir.read("out"), expected);
+  // In memory the same bytes, in the same pieces as the file's writes.
+  std::string memory;
+  TextWriteBuf buffer(100);
+  buffer.attach(memory);
+  buffer.write("a\nb\r\n\rc");
+  EXPECT_EQ(memory, "") << "nothing before the first flush or full buffer";
+  buffer.write(std::string(200000, 'x') + "\n");
+  buffer.flush();
+  EXPECT_EQ(memory, expected);
+  EXPECT_FALSE(buffer.failed());
 }
 
 TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  TextWriteBuf buffer;
+  buffer.attach(full);
+  buffer.write("text\n");
+  buffer.flush();
+  EXPECT_TRUE(buffer.failed());
+  buffer.write("more\n");  // discarded, and nothing breaks
+  buffer.flush();
+  EXPECT_TRUE(buffer.failed());
+  ::close(full);
+
   TextOutputFile out;
   out.open("/dev/full");
   ASSERT_TRUE(out.isOpen());
-  out << "text\n";
-  out.flush();
-  EXPECT_TRUE(out.bad());
-  out << "more\n";  // discarded, and nothing breaks
+  EXPECT_FALSE(out.fail());
+  out.write("text\n");
   out.close();
   EXPECT_TRUE(out.fail());
+}
+
+// Lines as std::getline takes them: up to a line feed, which is taken and not kept; a last line
+// without one is a line, and a text that ends after a line feed has no further line.
+TEST(TextReadBuf, ReadsLinesAsGetlineDoes) {
+  const char* const texts[] = {"",     "\n",         "a",    "a\n",        "a\nb",
+                               "\n\n", "a\r\n\r\nb", "\r\n", "ab\x1A\ncd", "x\ry\r"};
+  for (const char* bytes : texts) {
+    std::vector<std::string> expected;
+    std::istringstream reference(model::readAsText(bytes));
+    for (std::string line; std::getline(reference, line);) expected.push_back(line);
+    for (std::size_t size : {1u, 2u, 65536u}) {
+      TextReadBuf buffer(size);
+      buffer.attach(std::string_view(bytes));
+      std::vector<std::string> lines;
+      std::string line = "before";
+      while (buffer.readLine(line)) lines.push_back(line);
+      EXPECT_EQ(lines, expected) << "text \"" << bytes << "\", buffer of " << size;
+      EXPECT_EQ(line, "") << "no line left";
+    }
+  }
+}
+
+// A character at a time, looked at before it is taken.
+TEST(TextReadBuf, PeeksAndGetsCharacters) {
+  TextReadBuf buffer(2);
+  buffer.attach(std::string_view("a\r\n\xFF"));
+  EXPECT_EQ(buffer.peek(), 'a');
+  EXPECT_EQ(buffer.get(), 'a');
+  EXPECT_EQ(buffer.get(), '\n');
+  EXPECT_EQ(buffer.peek(), 0xFF) << "as an unsigned char";
+  EXPECT_EQ(buffer.get(), 0xFF);
+  EXPECT_EQ(buffer.peek(), TextReadBuf::kEnd);
+  EXPECT_EQ(buffer.get(), TextReadBuf::kEnd);
+  EXPECT_FALSE(buffer.failed());
 }
 
 TEST(TextInputFile, DirectoryAndMissingFileCannotBeOpened) {

@@ -1,7 +1,7 @@
 #include "driver/convert_in_memory.h"
 
 #include <new>
-#include <sstream>
+#include <utility>
 
 #include "config/keyword_file.h"
 #include "convert/document_writer.h"
@@ -10,25 +10,45 @@
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
-#include "platform/memory_text.h"
+#include "platform/console.h"
+#include "platform/text_buffer.h"
 #include "report/summary.h"
 
 namespace javapage {
 
 namespace {
 
-int fail(std::ostream& console) {
-  console << "There was a problem. Closing program.\n";
+int fail(Console& console) {
+  console.err << "There was a problem. Closing program.\n";
   return 1;
 }
 
+// The page of source, through the text layer over memory, as a page file's bytes.
+std::string pageOf(std::string_view source, const std::string& pageName,
+                   const HighlightSettings& settings, const KeywordTable& keywords,
+                   ConversionStats& stats) {
+  const KeywordIndex index(keywords);
+  TextReadBuf text;
+  text.attach(source);
+  std::string page;
+  // Room for the page of typical code from the start, about 2.4 times its source: no copy as
+  // it grows, and no more memory at its peak than the page itself takes.
+  page.reserve(source.size() / 2 * 5 + kTextBufferSize);
+  TextWriteBuf out;
+  out.attach(page);
+  writePage(text, out, pageName, settings, stats, &index);
+  out.flush();
+  return page;
+}
+
 int convertSequence(std::string_view source, std::string_view sourceArgument,
-                    std::optional<std::string_view> keywordFile, std::ostream& console,
+                    std::optional<std::string_view> keywordFile, Console& console,
                     InMemoryConversion& result) {
   KeywordTable keywords;
   HighlightSettings settings;
   {
-    std::istringstream file(textOfBytes(keywordFile.value_or(bundledKeywordFile())));
+    TextReadBuf file;
+    file.attach(keywordFile.value_or(bundledKeywordFile()));
     readKeywords(file, keywords, settings);
   }
 
@@ -37,39 +57,21 @@ int convertSequence(std::string_view source, std::string_view sourceArgument,
   completeName(sourceName, kSourceExtension);
   completeName(result.pageName, kPageExtension);
   if (endsInJava(result.pageName)) {
-    console << kJavaPageNameRefused;
+    console.err << kJavaPageNameRefused;
     return fail(console);
   }
   keywords.insert_or_assign(classNameFor(sourceName), settings.classNameColor);
 
   ConversionStats stats;
-  {
-    const KeywordIndex index(keywords);
-    MemoryTextBlocks blocks(source);
-    // Room for the page of typical code from the start, about 2.4 times its source: no copy
-    // as it grows, and no more memory at its peak than the page itself takes.
-    MemoryLineSink page(source.size() / 2 * 5 + kTextBufferSize);
-    writePage(blocks, page, result.pageName, settings, stats, &index);
-    result.page = page.take();
-  }
-  console << "File conversion complete.\n";
-  console << "Output saved as " << result.pageName << '\n';
-  if (!printSummary(sourceName, console, stats)) {
-    console << "The list of long lines could not be read back.\n";
+  result.page = pageOf(source, result.pageName, settings, keywords, stats);
+  console.out << "File conversion complete.\n";
+  console.out << "Output saved as " << result.pageName << '\n';
+  console.out.flush();
+  if (!printSummary(sourceName, console.out, stats)) {
+    console.err << "The list of long lines could not be read back.\n";
     return fail(console);
   }
   return 0;
-}
-
-// The console's text mode: each line feed goes out as CR LF.
-std::string consoleText(const std::string& text) {
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -77,23 +79,22 @@ std::string consoleText(const std::string& text) {
 InMemoryConversion convertInMemory(std::string_view source, std::string_view sourceName,
                                    std::optional<std::string_view> keywordFile) {
   InMemoryConversion result;
-  // Written to before the conversion may run out of memory, and kept: what was printed stays
-  // printed, as on the console.
-  std::ostringstream console;
-  try {
-    result.exitCode = convertSequence(source, sourceName, keywordFile, console, result);
-  } catch (const std::bad_alloc&) {
-    // Unwinding has freed what the conversion held.
-    result.page = std::string();
-    console << "Not enough memory.\n";
-    result.exitCode = fail(console);
+  // Standard output and standard error into one text, in the order a console shows them. What
+  // was printed before memory ran out stays printed.
+  std::string text;
+  {
+    Console console({}, text, text);
+    try {
+      result.exitCode = convertSequence(source, sourceName, keywordFile, console, result);
+    } catch (const std::bad_alloc&) {
+      // Unwinding has freed what the conversion held.
+      result.page = std::string();
+      console.err << "Not enough memory.\n";
+      result.exitCode = fail(console);
+    }
+    console.out.flush();
   }
-  try {
-    result.console = consoleText(console.str());
-  } catch (const std::bad_alloc&) {
-    result.console = "Not enough memory.\r\nThere was a problem. Closing program.\r\n";
-    result.exitCode = 1;
-  }
+  result.console = std::move(text);
   return result;
 }
 

@@ -19,7 +19,7 @@ bool namesAJavaSource(const std::string& name) {
 }  // namespace
 
 bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceName,
-               std::string& pageName, std::ostream& err) {
+               std::string& pageName, ConsoleOutput& err) {
   completeName(sourceName, kSourceExtension);
   completeName(pageName, kPageExtension);
   source.open(sourceName);
