@@ -11,6 +11,7 @@
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/console.h"
+#include "platform/page_in_memory.h"
 #include "platform/text_buffer.h"
 #include "report/summary.h"
 
@@ -23,22 +24,18 @@ int fail(Console& console) {
   return 1;
 }
 
-// The page of source, through the text layer over memory, as a page file's bytes.
+// The page of source, read through the text layer over memory, as a page file's bytes.
 std::string pageOf(std::string_view source, const std::string& pageName,
                    const HighlightSettings& settings, const KeywordTable& keywords,
                    ConversionStats& stats) {
   const KeywordIndex index(keywords);
   TextReadBuf text;
   text.attach(source);
-  std::string page;
   // Room for the page of typical code from the start, about 2.4 times its source: no copy as
   // it grows, and no more memory at its peak than the page itself takes.
-  page.reserve(source.size() / 2 * 5 + kTextBufferSize);
-  TextWriteBuf out;
-  out.attach(page);
-  writePage(text, out, pageName, settings, stats, &index);
-  out.flush();
-  return page;
+  PageInMemory page(source.size() / 2 * 5 + kTextBufferSize);
+  writePage(text, page, pageName, settings, stats, &index);
+  return page.take();
 }
 
 int convertSequence(std::string_view source, std::string_view sourceArgument,
