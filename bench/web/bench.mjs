@@ -217,12 +217,15 @@ if (engines.length > 0) {
     const engine = await launchEngine(name);
     try {
       const r = row(`${name} ${engine.version}`);
+      // The navigations first, so that none follows the bench page's large conversions.
       for (let round = 0; round < rounds; round++) {
         for (const url of [pathToFileURL(pageFile).href, `${base}/javapage.html`]) {
           const view = await engine.open(url);
           r.ready.push(await view.evaluate(readyAfter));
           await view.close();
         }
+      }
+      for (let round = 0; round < rounds; round++) {
         const view = await engine.open(`${base}/bench.html`);
         await view.evaluate(() => window.benchModule());  // warm-up: the corpus fetched, the module compiled
         const speed = await view.evaluate(() => window.benchModule());
