@@ -48,6 +48,9 @@ TEST(Unicode, ALoneSurrogateIsNeverAnotherName) {
       std::u16string(u"a") + char16_t{0xD800} + u".java", std::u16string(u"a") + char16_t{0xDC00},
       std::u16string(1, char16_t{0xDBFF}),
       std::u16string{char16_t{0xDC00}, char16_t{0xD800}},  // a pair in the wrong order
+      // The units just outside the high surrogates, before a low one.
+      std::u16string{char16_t{0xD7FF}, char16_t{0xDC00}},
+      std::u16string{char16_t{0xDC00}, char16_t{0xDC00}},
   };
   for (const std::u16string& name : names) {
     const std::string bytes = unicode::utf8FromUtf16(name);
