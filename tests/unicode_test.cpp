@@ -45,7 +45,8 @@ TEST(Unicode, NamesInEveryPlaneComeBackAsTheyWere) {
 // name: it becomes bytes that no well-formed UTF-8 holds, which are refused on the way back.
 TEST(Unicode, ALoneSurrogateIsNeverAnotherName) {
   const std::u16string names[] = {
-      std::u16string(u"a") + char16_t{0xD800} + u".java", std::u16string(u"a") + char16_t{0xDC00},
+      std::u16string(u"a") + char16_t{0xD800} + u".java",
+      std::u16string(u"a") + char16_t{0xDC00},
       std::u16string(1, char16_t{0xDBFF}),
       std::u16string{char16_t{0xDC00}, char16_t{0xD800}},  // a pair in the wrong order
       // The units just outside the high surrogates, before a low one.
