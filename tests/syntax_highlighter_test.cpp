@@ -157,7 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         // its tail starts a block after blocks that hold nothing but its bytes.
         Case{.name = "LongWordEndingInAKey",
              .source = std::string(150, 'x') + "int " + std::string(150, 'y') + "class int",
-             .body = std::string(150, 'x') + "int " + std::string(150, 'y') + "class " + kInt}),
+             .body = std::string(150, 'x') + "int " + std::string(150, 'y') + "class " + kInt},
+        // The program's first block holds nothing but the word's letters, and the next starts
+        // with more than two chunks of its digits: the word's first letter lies a block back.
+        Case{.name = "WordOverABlockAndTwoChunksOfDigits",
+             .source = std::string(kTextBufferSize, 'x') + std::string(200, '1') + "int int",
+             .body = std::string(kTextBufferSize, 'x') + std::string(200, '1') + "int " + kInt}),
     caseName);
 
 TEST(Highlighting, LineNumbersInsideABlockComment) {
