@@ -23,10 +23,11 @@ for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")
   cp -r "$corpus" "$work/$target"
   echo "== ${target}_fuzzer for ${seconds} s"
-  # -timeout: an input that takes this long counts as a hang.
-  if ! build/fuzz/fuzz/"${target}_fuzzer" -max_total_time="$seconds" -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$findings/$target-" "$work/$target" \
-      >"$work/$target.log" 2>&1; then
+  # -timeout: an input that takes this long counts as a hang. Run from build/fuzz, so that
+  # whatever else libFuzzer writes where it runs stays out of the source tree.
+  if ! (cd build/fuzz && fuzz/"${target}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="findings/$target-" "$work/$target" \
+      >"$work/$target.log" 2>&1); then
     failed+=("$target")
     tail -n 60 "$work/$target.log"
     for finding in "$findings/$target"-*; do

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -389,6 +390,52 @@ TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
   }
 }
 
+// The temporary file's reads fail once it has been read this far; other files read as ever.
+int temporaryFile = -1;
+int (*realOpenTemporary)() = nullptr;
+
+// Set before each use: a descriptor number is used again once it has been closed.
+int openNotedTemporary() {
+  temporaryFile = realOpenTemporary();
+  return temporaryFile;
+}
+
+long readTemporaryFailingPartWay(int fd, char* data, std::size_t size) {
+  if (fd == temporaryFile) return readFailingPartWay(fd, data, size);
+  return static_cast<long>(::read(fd, data, size));
+}
+
+// Entries that cannot be read back are told, not silently left out: those before the failure
+// and those still in memory are visited all the same.
+TEST(SpillingLongLines, AFileThatCannotBeReadBackIsTold) {
+  FaultySystem faults;
+  temporaryFile = -1;
+  realOpenTemporary = faults.real().openTemporary;
+  faults.calls().openTemporary = openNotedTemporary;
+  faults.calls().read = readTemporaryFailingPartWay;
+  failingFrom = 10 * static_cast<off_t>(sizeof(LongLine));
+  SpillingLongLines list(3);
+  std::vector<LongLine> expected;
+  for (int i = 0; i < 100; ++i) {
+    expected.push_back({i + 1, 75 + i});
+    list.append(expected.back());
+  }
+  std::vector<LongLine> visited;
+  EXPECT_FALSE(list.visit([&visited](const LongLine& line) { visited.push_back(line); }));
+  // The file's entries read before the failure, then the newest ones, from memory.
+  ASSERT_GE(visited.size(), 10 + list.inMemory());
+  ASSERT_LT(visited.size(), expected.size());
+  const std::size_t fromFile = visited.size() - list.inMemory();
+  for (std::size_t i = 0; i < visited.size(); ++i) {
+    const LongLine& want =
+        i < fromFile ? expected[i] : expected[expected.size() - visited.size() + i];
+    ASSERT_EQ(visited[i].lineNumber, want.lineNumber) << "entry " << i;
+  }
+
+  faults.calls().read = faults.real().read;
+  EXPECT_TRUE(list.visit([](const LongLine&) {})) << "read back whole once the file reads again";
+}
+
 TEST(Summary, ListsSpilledLongLinesByteForByte) {
   std::string source;
   std::string listed;
@@ -517,6 +564,49 @@ TEST(Run, APageWhoseCloseFailsIsAFailedRun) {
   EXPECT_EQ(outcome.err,
             "The .html file could not be written.\nThere was a problem. Closing program.\n");
   EXPECT_EQ(outcome.page, page) << "every byte was written";
+}
+
+// A summary whose list of long lines cannot be read back lists what it can, then says so: the
+// run has failed, though its page is whole.
+TEST(Run, ASummaryThatLosesLongLinesIsAFailedRun) {
+  std::string source;
+  for (int i = 0; i < 20000; ++i) source += std::string(75, 'x') + "\n";
+  TemporaryDirectory dir("javapage-faults");
+  dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
+  dir.write("A.java", source);
+  fs::path here = fs::current_path();
+  fs::current_path(dir.path());
+  FaultySystem faults;
+  temporaryFile = -1;
+  realOpenTemporary = faults.real().openTemporary;
+  faults.calls().openTemporary = openNotedTemporary;
+  faults.calls().read = readTemporaryFailingPartWay;
+  failingFrom = 16000;
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console{in, out, err};
+  const char* argv[] = {"javapage", "A.java"};
+  const int exitCode = run(2, argv, console);
+  fs::current_path(here);
+
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(err.str(),
+            "The list of long lines could not be read back.\n"
+            "There was a problem. Closing program.\n");
+  const std::string shown = out.str();
+  const std::string heading = "The following lines are longer than 74 characters:\n";
+  ASSERT_NE(shown.find(heading), std::string::npos) << shown.substr(0, 400);
+  EXPECT_TRUE(shown.starts_with("File conversion complete.\nOutput saved as A.html\n"));
+  EXPECT_TRUE(shown.ends_with(" characters.\nPress Enter to exit program..."));
+  const std::size_t listed = static_cast<std::size_t>(std::count(
+      shown.begin() + static_cast<std::ptrdiff_t>(shown.find(heading)), shown.end(), '\t'));
+  EXPECT_GE(listed, 1000u);
+  EXPECT_LT(listed, 20000u);
+  const std::string page = dir.read("A.html");
+  source.pop_back();  // the last line feed, which the frame's tail follows
+  EXPECT_TRUE(page == testing_support::crlf(testing_support::framedPage({"A.html"}, source)))
+      << "the page is whole";
 }
 
 // Every write call's bytes, until writesBeforeFailing have been made; then every write fails.

@@ -24,8 +24,9 @@ class LongLines {
   virtual void append(const LongLine& line) = 0;
   virtual std::uint64_t size() const = 0;
   bool empty() const { return size() == 0; }
-  // Calls visitor for every entry, first to last.
-  virtual void visit(const std::function<void(const LongLine&)>& visitor) const = 0;
+  // Calls visitor for every entry, first to last. False when some could not be had, as when a
+  // file that holds them cannot be read back: the others are visited all the same.
+  virtual bool visit(const std::function<void(const LongLine&)>& visitor) const = 0;
 };
 
 // Every entry in memory, 16 bytes each.
@@ -36,8 +37,9 @@ class LongLinesInMemory final : public LongLines {
 
   void append(const LongLine& line) override { lines_.push_back(line); }
   std::uint64_t size() const override { return lines_.size(); }
-  void visit(const std::function<void(const LongLine&)>& visitor) const override {
+  bool visit(const std::function<void(const LongLine&)>& visitor) const override {
     for (const LongLine& line : lines_) visitor(line);
+    return true;
   }
 
  private:

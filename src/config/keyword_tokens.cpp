@@ -8,8 +8,13 @@ namespace javapage {
 namespace {
 
 // The white space of the classic locale; every other byte, above 127 too, is part of a token.
+// One shift and test: a token may be as long as the file.
 bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  constexpr std::uint64_t kSpaces = std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' |
+                                    std::uint64_t{1} << '\n' | std::uint64_t{1} << '\v' |
+                                    std::uint64_t{1} << '\f' | std::uint64_t{1} << '\r';
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' && (kSpaces >> byte & 1) != 0;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -214,9 +214,15 @@ template <bool kColour>
 }
 
 // The page's name, as the title shows it: a well-formed UTF-8 character becomes a character
-// reference, as on the page, and every other byte stays as it is.
+// reference, as on the page, a line feed the page's line end, and every other byte stays as it
+// is.
 void putTitle(PageLine& page, std::string_view name) {
   while (!name.empty()) {
+    if (name.front() == '\n') {
+      page.newLine();
+      name.remove_prefix(1);
+      continue;
+    }
     const int size = utf8::sizeAt(name);
     const char32_t codePoint =
         size > 0 ? utf8::decode(reinterpret_cast<const unsigned char*>(name.data()), size) : 0;

@@ -13,10 +13,10 @@ void completeName(std::string& name, const char* extension) {
 }
 
 // A page named like a Java source would overwrite one, most often the second of two sources
-// that a shell's *.java gave. The name is taken as the system opens it, letter case aside.
-bool namesAJavaSource(std::string_view name) {
+// that a shell's *.java gave. The name is taken as the system opens it, letter case aside: each
+// name the system resolves it to counts, so a link or another spelling cannot reach a source.
+bool endsInJava(std::string_view name) {
   constexpr std::string_view kJava = ".java";
-  name = os::nameAsOpened(name);
   if (name.size() < kJava.size()) return false;
   name.remove_prefix(name.size() - kJava.size());
   for (std::size_t i = 0; i < kJava.size(); ++i) {
@@ -25,6 +25,13 @@ bool namesAJavaSource(std::string_view name) {
     if (c != kJava[i]) return false;
   }
   return true;
+}
+
+bool namesAJavaSource(const std::string& name) {
+  for (const std::string& opened : os::namesAsOpened(name)) {
+    if (endsInJava(opened)) return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -88,7 +88,10 @@ int runSequence(int argc, const char* const* argv, Console& console) {
   console.out << "File conversion complete.\n";
   console.out << "Output saved as " << pageName << '\n';
   console.out.flush();
-  printSummary(sourceName, console.out, conversionStats);
+  if (!printSummary(sourceName, console.out, conversionStats)) {
+    console.err << "The list of long lines could not be read back.\n";
+    return fail(console);
+  }
   waitForEnter(console);
   return 0;
 }

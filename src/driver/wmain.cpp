@@ -1,6 +1,7 @@
 // The entry point on Windows. mingw-w64's -municode start-up calls wmain with the arguments in
 // UTF-16, split as for main; the run takes them, as every name, in UTF-8.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace javapage::os {
 
@@ -21,9 +21,13 @@ int openForReading(const std::string& name);
 // Creates the file, or empties it when it exists. Returns kNoFile on failure.
 int openForWriting(const std::string& name);
 
-// The part of name that the system opens: up to its first NUL byte and, on Windows, without
-// the trailing dots and blanks that Windows drops from a file name.
-std::string_view nameAsOpened(std::string_view name);
+// The names of the file that opening name for writing would reach, as the system resolves
+// them: the name up to its first NUL byte and then, on POSIX, where it is a symbolic link, the
+// name its last link points to (through any number of links, /dev/stdin and /proc/self/fd/N
+// included); on Windows the full path with dot segments, trailing dots and blanks dropped and
+// without a stream part (":name", "::$DATA") in its last component, and for a file that
+// exists its long name and the final path of the file. Never empty.
+std::vector<std::string> namesAsOpened(const std::string& name);
 
 // Reads up to size bytes: the count read, 0 at the end, -1 on an error. Input that is not
 // ready yet (a non-blocking console) is waited for, not taken as the end. A Windows console

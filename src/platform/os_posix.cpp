@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/os.h"
 
@@ -59,6 +61,23 @@ bool systemIdentifyNamed(const std::string& name, FileIdentity& identity) {
   if (::stat(name.c_str(), &info) != 0) return false;
   identity = identityOf(info);
   return true;
+}
+
+// What the symbolic link name points to; empty when name is no link. /proc's links tell no
+// size, so the buffer grows until the target fits.
+std::string linkTarget(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t size = ::readlink(name.c_str(), target.data(), target.size());
+    if (size < 0) return {};
+    if (static_cast<std::size_t>(size) < target.size()) {
+      target.resize(static_cast<std::size_t>(size));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
 }
 
 // Waits until fd is ready for events, or has been hung up or failed, which the next read or
@@ -138,7 +157,23 @@ bool seekTo(int fd, std::uint64_t offset) {
   return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
-std::string_view nameAsOpened(std::string_view name) { return name.substr(0, name.find('\0')); }
+std::vector<std::string> namesAsOpened(const std::string& name) {
+  std::vector<std::string> names{name.substr(0, name.find('\0'))};
+  std::string next = names.front();
+  // Linux's own bound: a longer chain makes the open fail with ELOOP.
+  constexpr int kMaxLinks = 40;
+  for (int links = 0; links < kMaxLinks; ++links) {
+    std::string target = linkTarget(next);
+    if (target.empty()) break;
+    // A relative target is taken from the link's own directory.
+    const std::size_t slash = next.rfind('/');
+    if (target.front() != '/' && slash != std::string::npos) target.insert(0, next, 0, slash + 1);
+    next = std::move(target);
+  }
+  // A link that points nowhere is where the open creates its file, so it counts too.
+  if (next != names.front()) names.push_back(std::move(next));
+  return names;
+}
 
 std::string nameFromInput(std::string typed) { return typed; }  // a name is its bytes
 

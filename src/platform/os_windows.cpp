@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/os.h"
 #include "platform/unicode.h"
@@ -165,6 +167,57 @@ bool systemIdentifyNamed(const std::string& name, FileIdentity& identity) {
   return known;
 }
 
+std::string_view withoutTrailingDotsAndBlanks(std::string_view name) {
+  return name.substr(0, name.find_last_not_of(". ") + 1);
+}
+
+std::wstring_view withoutTrailingDotsAndBlanks(std::wstring_view name) {
+  return name.substr(0, name.find_last_not_of(L". ") + 1);
+}
+
+// The path calls take a buffer and its size, and give the path's length when it fits, else
+// the size it needs: asked again with that size until it fits. Empty on an error.
+template <typename Call>
+std::wstring pathFrom(Call call) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = call(path.data(), static_cast<DWORD>(path.size()));
+    if (size == 0) return {};
+    if (size < path.size()) {
+      path.resize(size);
+      return path;
+    }
+    path.resize(size);
+  }
+}
+
+// What the system makes of a name before it opens it: the current directory in front, dot
+// segments collapsed, trailing dots and blanks dropped.
+std::wstring fullPath(const std::wstring& name) {
+  return pathFrom([&name](wchar_t* path, DWORD size) {
+    return ::GetFullPathNameW(name.c_str(), size, path, nullptr);
+  });
+}
+
+// An existing file's name with every short 8.3 component in its long form.
+std::wstring longPath(const std::wstring& name) {
+  return pathFrom(
+      [&name](wchar_t* path, DWORD size) { return ::GetLongPathNameW(name.c_str(), path, size); });
+}
+
+// The name of the file an existing name reaches, links followed.
+std::wstring finalPath(const std::wstring& name) {
+  HANDLE file =
+      ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::wstring path = pathFrom([file](wchar_t* buffer, DWORD size) {
+    return ::GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED);
+  });
+  ::CloseHandle(file);
+  return path;
+}
+
 }  // namespace
 
 SystemCalls& systemCalls() {
@@ -194,9 +247,29 @@ int openForWriting(const std::string& name) {
   return fd < 0 ? kNoFile : fd;
 }
 
-std::string_view nameAsOpened(std::string_view name) {
-  name = name.substr(0, name.find('\0'));
-  return name.substr(0, name.find_last_not_of(". ") + 1);
+std::vector<std::string> namesAsOpened(const std::string& name) {
+  const std::string given = name.substr(0, name.find('\0'));
+  std::vector<std::string> names{given, std::string(withoutTrailingDotsAndBlanks(given))};
+  const std::optional<std::wstring> wide = wideName(given);
+  if (!wide) return names;
+  std::wstring full = fullPath(*wide);
+  if (full.empty()) return names;
+  // In the last component a colon starts a stream of the file before it.
+  const std::size_t separator = full.find_last_of(L"\\/");
+  if (separator != std::wstring::npos) {
+    const std::size_t colon = full.find(L':', separator + 1);
+    if (colon != std::wstring::npos) {
+      full.resize(colon);
+      full.resize(withoutTrailingDotsAndBlanks(std::wstring_view(full)).size());
+    }
+  }
+  names.push_back(utf8Name(full));
+  // An existing file may have been reached under its short 8.3 name or through a link.
+  const std::wstring longName = longPath(full);
+  if (!longName.empty()) names.push_back(utf8Name(longName));
+  const std::wstring finalName = finalPath(full);
+  if (!finalName.empty()) names.push_back(utf8Name(finalName));
+  return names;
 }
 
 long readSome(int fd, char* data, std::size_t size) {

@@ -89,15 +89,20 @@ TextReadBuf::int_type TextReadBuf::underflow() {
 }
 
 // The kept bytes wait at the buffer's start while the next bytes are read, then move to just
-// before them. Both moves are of a few bytes: a token that the block's end cut off.
+// before them. Both moves are mostly of a few bytes: a token that the block's end cut off.
+// A longer one, a word that may be a key, grows the buffer; reads then grow with it, so that a
+// word kept over many blocks is moved and classified again a few times its length in all, not
+// once for every read.
 TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
   const char* kept = blockEnd_ ? blockEnd_ - keep : buffer_.data();
   if (keep > headroom_) {
     const std::size_t headroom = std::max(keep, 2 * headroom_);
-    RawBytes larger(headroom + 1 + readSize_ + kPadding);
+    const std::size_t readSize = std::max(readSize_, headroom);
+    RawBytes larger(headroom + 1 + readSize + kPadding);
     std::memcpy(larger.data(), kept, keep);
     buffer_ = std::move(larger);
     headroom_ = headroom;
+    readSize_ = readSize;
   } else if (keep > 0) {
     std::memmove(buffer_.data(), kept, keep);
   }

@@ -46,7 +46,7 @@ class TextReadBuf final : public std::streambuf, public TextBlocks {
   bool ended_ = true;
   bool failed_ = false;
   bool pendingCr_ = false;  // a carriage return whose next byte is not read yet
-  std::size_t readSize_;
+  std::size_t readSize_;    // grows with the headroom
   // Room before the bytes read, for those a block keeps of the one before: it grows when a
   // block keeps more.
   std::size_t headroom_;

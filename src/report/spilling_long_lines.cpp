@@ -50,19 +50,24 @@ void SpillingLongLines::spill() {
   memory_.clear();
 }
 
-void SpillingLongLines::visit(const std::function<void(const LongLine&)>& visitor) const {
-  if (spilled_ > 0 && os::seekTo(file_, 0)) {
+bool SpillingLongLines::visit(const std::function<void(const LongLine&)>& visitor) const {
+  bool whole = spilled_ == 0 || os::seekTo(file_, 0);
+  if (spilled_ > 0 && whole) {
     // Read back in pieces no larger than what memory holds.
     const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(spilled_, memoryBound_));
     auto entries = std::make_unique_for_overwrite<LongLine[]>(piece);
     for (std::uint64_t left = spilled_; left > 0;) {
       const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece));
-      if (!readFully(file_, reinterpret_cast<char*>(entries.get()), count * kEntryBytes)) break;
+      if (!readFully(file_, reinterpret_cast<char*>(entries.get()), count * kEntryBytes)) {
+        whole = false;
+        break;
+      }
       for (std::size_t i = 0; i < count; ++i) visitor(entries[i]);
       left -= count;
     }
   }
   for (const LongLine& line : memory_) visitor(line);
+  return whole;
 }
 
 }  // namespace javapage

@@ -26,8 +26,9 @@ class SpillingLongLines final : public LongLines {
 
   void append(const LongLine& line) override;
   std::uint64_t size() const override { return spilled_ + memory_.size(); }
-  // Entries that can no longer be read back from the file are left out.
-  void visit(const std::function<void(const LongLine&)>& visitor) const override;
+  // Entries that can no longer be read back from the file are left out, and the result is
+  // false.
+  bool visit(const std::function<void(const LongLine&)>& visitor) const override;
 
   // How many entries are held in memory now.
   std::size_t inMemory() const { return memory_.size(); }

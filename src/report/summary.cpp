@@ -6,7 +6,7 @@
 
 namespace javapage {
 
-void printSummary(const std::string& sourceName, std::ostream& out, const ConversionStats& stats) {
+bool printSummary(const std::string& sourceName, std::ostream& out, const ConversionStats& stats) {
   out << "\n=== Summary information for file \"" << sourceName << "\" ===\n";
   out << "Number of characters: " << stats.characterCount << '\n';
   out.flush();
@@ -14,14 +14,14 @@ void printSummary(const std::string& sourceName, std::ostream& out, const Conver
   out.flush();
   if (stats.longLines->empty()) {
     out << "All lines had " << kLongLineLimit << " or fewer characters.\n";
-    return;
+    return true;
   }
   out << "The following " << (stats.longLines->size() == 1 ? "line is" : "lines are")
       << " longer than " << kLongLineLimit << " characters:\n";
   // One piece per line, its numbers made with to_chars: a source of many long lines would
   // otherwise spend more time in the stream's locale-aware number formatting than in its page.
   std::streambuf& console = *out.rdbuf();
-  stats.longLines->visit([&console](const LongLine& line) {
+  return stats.longLines->visit([&console](const LongLine& line) {
     constexpr std::string_view kStart = "\tLine number ";
     constexpr std::string_view kMiddle = ": ";
     constexpr std::string_view kEnd = " characters.\n";

@@ -9,7 +9,8 @@
 namespace javapage {
 
 // Writes the summary of stats for the source sourceName to out. The two count lines are
-// flushed; the rest reaches the console with the next flush.
-void printSummary(const std::string& sourceName, std::ostream& out, const ConversionStats& stats);
+// flushed; the rest reaches the console with the next flush. False when the list of long lines
+// could not be had whole: those that could are listed.
+bool printSummary(const std::string& sourceName, std::ostream& out, const ConversionStats& stats);
 
 }  // namespace javapage

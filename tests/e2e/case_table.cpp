@@ -57,7 +57,8 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
     }
   }
   for (const std::string& dir : setup.directories) expected.insert(topLevel(dir));
-  for (const Link& link : setup.links) expected.insert(link.name);
+  for (const Link& link : setup.links) expected.insert(topLevel(link.name));
+  for (const Link& link : setup.hardLinks) expected.insert(topLevel(link.name));
   for (const std::string& fifo : setup.fifos) expected.insert(fifo);
   EXPECT_EQ(std::set<std::string>(outcome.entries.begin(), outcome.entries.end()), expected)
       << "the files in the directory afterwards";

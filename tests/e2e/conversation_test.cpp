@@ -124,6 +124,16 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
 ), caseName<Case>);
 // clang-format on
 
+// Batch lines that set variable to the short 8.3 name that "dir /x" lists for name: the fifth
+// word of its line in wine's listing (date, time, AM or PM, size, short name, long name); what
+// wine says of the volume goes nowhere. The batch stops with 99 when there is no short name, so
+// that a row cannot pass on the long name.
+std::string shortNameAs(const std::string& variable, const std::string& name) {
+  return "@for /f \"tokens=5\" %%A in ('dir /x " + name + " 2^>nul ^| find \"" + name +
+         "\"') do @set " + variable + "=%%A\r\n@if \"%" + variable + "%\"==\"\" exit /b 99\r\n" +
+         "@if /i \"%" + variable + "%\"==\"" + name + "\" exit /b 99\r\n";
+}
+
 // A page named like a Java source would overwrite one: such a name is refused after the source
 // has been opened, whichever way it came, and no file is touched.
 // clang-format off
@@ -155,6 +165,46 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
        .setup = {.args = {"A.java", "old/B.java"},
                  .files = {{"A.java", "x\n"}, {"old/B.java", "y\n"}}, .directories = {"old"}},
        .out = kPause, .err = kJavaPage, .exitCode = 1},
+  // The page's name is held to the rule as the system resolves it: a link counts as the file
+  // it leads to, through any number of links, and so does standard input's name (with a dot,
+  // which keeps it from being completed with .html).
+  Case{.name = "LinkToASource",
+       .setup = {.args = {"A.java", "link.html"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                 .links = {{"link.html", "B.java"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+  Case{.name = "ChainOfLinksToASource",
+       .setup = {.args = {"A.java", "first.html"},
+                 .files = {{"A.java", "x\n"}, {"old/B.java", "y\n"}},
+                 .directories = {"old", "sub"},
+                 .links = {{"first.html", "sub/second.html"}, {"sub/second.html", "../old/B.java"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+  Case{.name = "LinkToASourceNotThereYet",
+       .setup = {.args = {"A.java", "link.html"}, .files = {{"A.java", "x\n"}},
+                 .links = {{"link.html", "New.java"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+  Case{.name = "StandardInputIsASource",
+       .setup = {.args = {"A.java", "/dev/./stdin"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .inputFrom = "B.java"},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "needs /dev/stdin"},
+  Case{.name = "StandardInputsDescriptorIsASource",
+       .setup = {.args = {"A.java", "/proc/./self/fd/0"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .inputFrom = "B.java"},
+       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "needs /proc"},
+  // A link to a page is a page; a hard link is a name of its own, chosen by the user.
+  Case{.name = "LinkToAPage",
+       .setup = {.args = {"A.java", "link.html"}, .files = {{"A.java", "x\n"}},
+                 .links = {{"link.html", "real.html"}}},
+       .out = completed("link.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"real.html", page("link.html", "x")}},
+       .linuxOnly = "links are made on Linux"},
+  Case{.name = "HardLinkToASourceIsANameOfItsOwn",
+       .setup = {.args = {"A.java", "second.html"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                 .hardLinks = {{"second.html", "B.java"}}},
+       .out = completed("second.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"second.html", page("second.html", "x")}, {"B.java", page("second.html", "x")}},
+       .linuxOnly = "links are made on Linux"},
   // The source is opened first, and its failure is the one reported.
   Case{.name = "SourceMissing",
        .setup = {.args = {"Missing.java", "B.java"}, .files = {{"B.java", "y\n"}}},
@@ -185,6 +235,66 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
        .setup = {.args = {"A.java", "B.Java . ."}, .files = {{"A.java", "x\n"}, {"B.Java", "y\n"}}},
        .out = kPause, .err = kJavaPage, .exitCode = 1,
        .windowsOnly = "Linux keeps trailing blanks and dots in a name"},
+  // Windows collapses dot segments, also after a file's name, before it opens a name, and a
+  // colon in the last component names a stream of the file before it.
+  Case{.name = "DotSegmentAfterASource",
+       .setup = {.args = {"A.java", "B.java\\."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
+  Case{.name = "DotSegmentAfterASourceWithASlash",
+       .setup = {.args = {"A.java", "B.java/."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
+  Case{.name = "TwoDotSegmentsAfterASource",
+       .setup = {.args = {"A.java", "B.java\\.\\."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
+  Case{.name = "FolderAndParentAfterASource",
+       .setup = {.args = {"A.java", "B.java\\x\\.."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
+  Case{.name = "FolderAndParentAfterASourceWithSlashes",
+       .setup = {.args = {"A.java", "B.java/x/.."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
+  Case{.name = "ParentOfAFolderThenASource",
+       .setup = {.args = {"A.java", "sub\\..\\B.java\\."},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .directories = {"sub"}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
+  Case{.name = "SourcesOwnDataStream",
+       .setup = {.args = {"A.java", "B.java::$DATA"}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "a colon is a name's own byte on Linux"},
+  Case{.name = "StreamOfASource",
+       .setup = {.args = {"A.java", "B.java:page.html"},
+                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "a colon is a name's own byte on Linux"},
+  // The short 8.3 names, as the system makes them at the time (wine makes its own).
+  Case{.name = "ShortNameOfASource",
+       .setup = {.files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                 .windowsCommandLine = "A.java %SHORT%",
+                 .windowsBatchStart = shortNameAs("SHORT", "B.java")},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux has no short names"},
+  Case{.name = "ShortNameOfALongNamedSource",
+       .setup = {.files = {{"A.java", "x\n"}, {"LongName.java", "y\n"}},
+                 .windowsCommandLine = "A.java %SHORT%",
+                 .windowsBatchStart = shortNameAs("SHORT", "LongName.java")},
+       .out = kPause, .err = kJavaPage, .exitCode = 1,
+       .windowsOnly = "Linux has no short names"},
+  // What still converts: another extension, a full stop that is no dot, a folder named .java.
+  Case{.name = "FullwidthFullStopBeforeJava",
+       .setup = {.args = {"A.java", "B．java"}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+       .out = completed("B．java.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"B．java.html", page("B&#xFF0E;java.html", "x")}}},
+  Case{.name = "FolderEndsInJavaWithABackslash",
+       .setup = {.args = {"A.java", "x.java\\A.html"}, .files = {{"A.java", "x\n"}},
+                 .directories = {"x.java"}},
+       .out = completed("x.java\\A.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"x.java/A.html", page("x.java\\A.html", "x")}},
+       .windowsOnly = "a backslash is a name's own byte on Linux"},
   Case{.name = "TrailingDotIsPartOfTheName",
        .setup = {.args = {"A.java", "B.java."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
        .out = completed("B.java.", "A.java", {.lineCount = 1, .characterCount = 1}),
@@ -296,7 +406,13 @@ INSTANTIATE_TEST_SUITE_P(Text, Conversation, testing::Values(
   Case{.name = "TitleIsNotEscaped",
        .setup = {.args = {"A.java", "a&b.html"}, .files = {{"A.java", "x\n"}}},
        .out = completed("a&b.html", "A.java", {.lineCount = 1, .characterCount = 1}),
-       .written = {{"a&b.html", page("a&b.html", "x")}}}
+       .written = {{"a&b.html", page("a&b.html", "x")}}},
+  // The title's line feed is a line end of the page as any other: CR LF.
+  Case{.name = "TitleKeepsTextMode",
+       .setup = {.args = {"A.java", "a\nb.html"}, .files = {{"A.java", "x\n"}}},
+       .out = completed("a\nb.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"a\nb.html", page("a\nb.html", "x")}},
+       .linuxOnly = "a Windows file name cannot hold a line feed"}
 ), caseName<Case>);
 // clang-format on
 

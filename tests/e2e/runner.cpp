@@ -152,6 +152,17 @@ std::string windowsPath(const fs::path& path) {
 // The batch file that starts the Windows program with the setup's command line and, when it
 // names one, the temporary folder. The folder's name reaches cmd through the environment,
 // since cmd reads a batch file in the console's code page.
+std::string withoutLinesStarting(const std::string& text, const std::string& start) {
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(at, start.size(), start) != 0) kept.append(text, at, end - at);
+    at = end;
+  }
+  return kept;
+}
+
 std::string batchFile(const std::string& program, const Setup& setup) {
   std::string commandLine = setup.windowsCommandLine;
   if (commandLine.empty()) {
@@ -164,7 +175,7 @@ std::string batchFile(const std::string& program, const Setup& setup) {
       commandLine += (commandLine.empty() ? "\"" : " \"") + arg + "\"";
     }
   }
-  std::string text;
+  std::string text = setup.windowsBatchStart;
   if (!setup.windowsTemporaryFolder.empty()) {
     text += "@set TMP=%JAVAPAGE_TMP%\r\n@set TEMP=%JAVAPAGE_TMP%\r\n";
   }
@@ -325,6 +336,7 @@ Outcome runProgram(const Setup& setup) {
   for (const std::string& name : setup.directories) fs::create_directories(dir / name);
   for (const File& file : setup.files) writeFile(dir / file.name, file.bytes);
   for (const Link& link : setup.links) fs::create_symlink(link.target, dir / link.name);
+  for (const Link& link : setup.hardLinks) fs::create_hard_link(dir / link.target, dir / link.name);
   for (const std::string& fifo : setup.fifos) {
     if (::mkfifo((dir / fifo).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
   }
@@ -335,7 +347,8 @@ Outcome runProgram(const Setup& setup) {
 
   std::vector<std::string> argv = program.launcher;
   if (program.windows &&
-      !(setup.windowsCommandLine.empty() && setup.windowsTemporaryFolder.empty())) {
+      !(setup.windowsCommandLine.empty() && setup.windowsTemporaryFolder.empty() &&
+        setup.windowsBatchStart.empty())) {
     writeFile(root / "run.bat", batchFile(program.path, setup));
     argv.insert(argv.end(), {"cmd", "/c", windowsPath(root / "run.bat")});
   } else {
@@ -344,9 +357,15 @@ Outcome runProgram(const Setup& setup) {
   }
 
   Outcome outcome;
-  outcome.exitCode = runIn(dir, argv, setup, root / "stdin", root / "stdout", root / "stderr");
+  const fs::path in = setup.inputFrom.empty() ? root / "stdin" : dir / setup.inputFrom;
+  outcome.exitCode = runIn(dir, argv, setup, in, root / "stdout", root / "stderr");
   outcome.out = readFile(root / "stdout");
   if (!setup.oneConsole) outcome.err = readFile(root / "stderr");
+  // What wine says of its own, such as that a volume's label cannot be read when a batch lists
+  // a folder, goes to the same standard error; no line of the program's starts so.
+  if (program.windows && !setup.windowsBatchStart.empty()) {
+    outcome.err = withoutLinesStarting(outcome.err, "wine: ");
+  }
   for (const auto& entry : fs::directory_iterator(dir)) {
     struct stat info {};
     if (::lstat(entry.path().c_str(), &info) == 0) {

@@ -59,7 +59,9 @@ struct Setup {
   std::vector<File> files;
   std::vector<std::string> directories;  // created before the files
   std::vector<Link> links;               // symbolic links
+  std::vector<Link> hardLinks;           // second names of files, made after them
   std::string input;                     // standard input, then its end
+  std::string inputFrom;                 // a file of the run's directory as standard input
   bool oneConsole = false;               // standard error into standard output, to see their order
   // Named pipes; a reader opens each, takes at most its first 100 bytes and closes it.
   std::vector<std::string> fifos;
@@ -80,6 +82,9 @@ struct Setup {
   // runtime, which splits it: it is started through a batch file, since wine would quote every
   // argument. The Linux program gets args, the split that the command line must give.
   std::string windowsCommandLine;
+  // For the Windows program: batch lines run before it, such as one that sets a variable the
+  // command line then names.
+  std::string windowsBatchStart;
   // For the Windows program: a folder of the run's directory that its TMP and TEMP name.
   std::string windowsTemporaryFolder;
 };
