@@ -85,6 +85,26 @@ long writeAllButTheLastByteThenFail(int fd, const char* data, std::size_t size) 
   return static_cast<long>(::write(fd, data, size - 1));
 }
 
+// A signal caught by a handler installed without SA_RESTART makes the read or write it
+// interrupts fail with EINTR: here every other call.
+int interruptions = 0;
+
+long readInterruptedEveryOther(int fd, char* data, std::size_t size) {
+  if (++interruptions % 2 == 1) {
+    errno = EINTR;
+    return -1;
+  }
+  return static_cast<long>(::read(fd, data, size));
+}
+
+long writeInterruptedEveryOther(int fd, const char* data, std::size_t size) {
+  if (++interruptions % 2 == 1) {
+    errno = EINTR;
+    return -1;
+  }
+  return static_cast<long>(::write(fd, data, size));
+}
+
 int noTemporaryFile() { return os::kNoFile; }
 
 // Writes only until the file holds this many bytes, then fails as a full disk does.
@@ -193,6 +213,34 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
     EXPECT_EQ(text, translated) << c.name;
     EXPECT_EQ(buffer.failed(), c.failed) << c.name;
   }
+}
+
+// An interrupted read or write is made again: nothing is lost, and nothing fails.
+TEST(TextReadBuf, InterruptedReadsAndWritesAreMadeAgain) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  TemporaryDirectory dir("javapage-faults");
+  dir.write("in", bytes);
+  FaultySystem faults;
+  interruptions = 0;
+  faults.calls().read = readInterruptedEveryOther;
+  faults.calls().write = writeInterruptedEveryOther;
+  int fd = ::open((dir.path() / "in").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  TextReadBuf buffer(16);
+  buffer.attach(fd);
+  const std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
+  ::close(fd);
+  EXPECT_EQ(text, model::readAsText(bytes));
+  EXPECT_FALSE(buffer.failed());
+  TextOutputFile out;
+  out.open((dir.path() / "out").string());
+  ASSERT_TRUE(out.isOpen());
+  out << text;
+  out.close();
+  EXPECT_FALSE(out.fail());
+  EXPECT_EQ(dir.read("out"), bytes);
+  EXPECT_GT(interruptions, 2);
 }
 
 TEST(TextInputFile, ARealReadErrorIsKeptAfterClosing) {

@@ -131,6 +131,13 @@ TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
   out << "more\n";  // discarded, and nothing breaks
   out.close();
   EXPECT_TRUE(out.fail());
+  // A new file starts without the old failure.
+  TemporaryDirectory dir("javapage-text");
+  out.open((dir / "page").string());
+  out << "text\n";
+  out.close();
+  EXPECT_FALSE(out.fail());
+  EXPECT_EQ(dir.read("page"), "text\r\n");
 }
 
 TEST(TextInputFile, DirectoryAndMissingFileCannotBeOpened) {
