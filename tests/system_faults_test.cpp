@@ -67,6 +67,10 @@ long readFailingPartWay(int fd, char* data, std::size_t size) {
 
 long writeNothing(int, const char*, std::size_t) { return 0; }
 
+long readOneByte(int fd, char* data, std::size_t size) {
+  return static_cast<long>(::read(fd, data, size > 0 ? 1 : 0));
+}
+
 long writeOneByte(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size > 0 ? 1 : 0));
 }
@@ -380,8 +384,9 @@ TEST(WriteAll, FailsRatherThanWaitsWhenTheReaderGoes) {
   reader.join();
 }
 
-// Where the temporary file stands: there, not to be made, or full after its first bytes.
-enum class Spill { kFile, kNoFile, kFullAfterOneSpill };
+// Where the temporary file stands: there, not to be made, full after its first bytes, or
+// read and written a byte at a time.
+enum class Spill { kFile, kNoFile, kFullAfterOneSpill, kOneByteAtATime };
 
 TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
   struct Case {
@@ -402,6 +407,7 @@ TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
        .bound = 3,
        .count = 1000,
        .spill = Spill::kFullAfterOneSpill},
+      {.name = "many, a byte a call", .bound = 3, .count = 100, .spill = Spill::kOneByteAtATime},
   };
   for (const Case& c : cases) {
     FaultySystem faults;
@@ -410,13 +416,17 @@ TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
       writableUpTo = static_cast<off_t>(c.bound * sizeof(LongLine));
       faults.calls().write = writeUntilFull;
     }
+    if (c.spill == Spill::kOneByteAtATime) {
+      faults.calls().read = readOneByte;
+      faults.calls().write = writeOneByte;
+    }
     SpillingLongLines list(c.bound);
     std::vector<LongLine> expected;
     for (int i = 0; i < c.count; ++i) {
       LongLine line{3 * i + 1, 75 + i};
       list.append(line);
       expected.push_back(line);
-      if (c.spill == Spill::kFile) {
+      if (c.spill == Spill::kFile || c.spill == Spill::kOneByteAtATime) {
         ASSERT_LE(list.inMemory(), c.bound) << c.name;
       }
     }
