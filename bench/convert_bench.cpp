@@ -167,13 +167,15 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("classifier", classifier.name);
   benchmark::AddCustomContext("keyword index", options.indexOnce ? "built once" : "built per page");
 
-  std::ifstream keywordFile(keywordPath, std::ios::binary);
-  if (!keywordFile) {
+  static std::string keywordText;
+  if (!readWhole(keywordPath, keywordText)) {
     (void)std::fprintf(stderr, "cannot read %s\n", keywordPath.c_str());
     return 2;
   }
   static KeywordTable loaded;
   static HighlightSettings settings;
+  TextReadBuf keywordFile;
+  keywordFile.attach(keywordText);
   readKeywords(keywordFile, loaded, settings);
 
   static std::vector<std::unique_ptr<Source>> sources;

@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "convert/keyword_index.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
+#include "platform/text_buffer.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ void load(benchmark::State& state, bool middle) {
   for (int n = 0; n < kKeys; ++n) text += ' ' + word(middle, n);
   text += " END c: green t: black b: white s: maroon n: purple l: yes\n";
   for (auto _ : state) {
-    std::istringstream file(text);
+    TextReadBuf file;
+    file.attach(text);
     KeywordTable keys;
     HighlightSettings settings;
     readKeywords(file, keys, settings);

@@ -15,9 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   KeywordTable keywords;
   HighlightSettings settings;
-  std::istringstream keywordFile(keywordText);
+  TextReadBuf keywordFile;
+  keywordFile.attach(keywordText);
   readKeywords(keywordFile, keywords, settings);
   if (options.flipLineNumbers) settings.showLineNumbers = !settings.showLineNumbers;
   const std::string text = model::readAsText(bytes);

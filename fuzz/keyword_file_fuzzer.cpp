@@ -4,7 +4,6 @@
 // reads the same.
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -69,9 +68,8 @@ Configuration readThroughTextLayer(fuzzing::MemoryFile& file, std::string_view b
   file.reset(bytes);
   TextReadBuf buffer(bufferSize);
   buffer.attach(file.fd());
-  std::istream in(&buffer);
   Configuration result;
-  readKeywords(in, result.keywords, result.settings);
+  readKeywords(buffer, result.keywords, result.settings);
   return result;
 }
 

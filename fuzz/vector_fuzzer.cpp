@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "config/keyword_file.h"
 #include "convert/byte_classes.h"
 #include "memory_file.h"
+#include "platform/text_buffer.h"
 #include "support/conversion.h"
 
 namespace javapage {
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   KeywordTable keywords;
   HighlightSettings settings;
-  std::istringstream keywordFile(keywordText);
+  TextReadBuf keywordFile;
+  keywordFile.attach(keywordText);
   readKeywords(keywordFile, keywords, settings);
   settings.showLineNumbers = (data[1] & 0x80u) != 0;
   const Run scalar = convert(source, blockSize, offset, settings, keywords, classifyBytes);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 
 #include "example_keywords.h"
 
@@ -61,20 +61,25 @@ std::string caseName(const testing::TestParamInfo<Case>& param) { return param.p
 
 class KeywordFile : public testing::TestWithParam<Case> {};
 
+// At reads of a few bytes too, so that a line, a comment's "!" and a CR LF meet a read's end.
 TEST_P(KeywordFile, Reads) {
   const Case& c = GetParam();
-  std::istringstream file(c.text);
-  KeywordTable keywords;
-  HighlightSettings settings;
-  settings.showLineNumbers = true;  // must be assigned on every read
-  readKeywords(file, keywords, settings);
-  EXPECT_EQ(keywords, c.expected.keywords);
-  EXPECT_EQ(settings.commentColor, c.expected.comment);
-  EXPECT_EQ(settings.textColor, c.expected.text);
-  EXPECT_EQ(settings.backgroundColor, c.expected.background);
-  EXPECT_EQ(settings.stringColor, c.expected.string);
-  EXPECT_EQ(settings.classNameColor, c.expected.className);
-  EXPECT_EQ(settings.showLineNumbers, c.expected.lineNumbers);
+  for (std::size_t bufferSize :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, kTextBufferSize}) {
+    TextReadBuf file(bufferSize);
+    file.attach(c.text);
+    KeywordTable keywords;
+    HighlightSettings settings;
+    settings.showLineNumbers = true;  // must be assigned on every read
+    readKeywords(file, keywords, settings);
+    EXPECT_EQ(keywords, c.expected.keywords) << "reads of " << bufferSize;
+    EXPECT_EQ(settings.commentColor, c.expected.comment) << "reads of " << bufferSize;
+    EXPECT_EQ(settings.textColor, c.expected.text) << "reads of " << bufferSize;
+    EXPECT_EQ(settings.backgroundColor, c.expected.background) << "reads of " << bufferSize;
+    EXPECT_EQ(settings.stringColor, c.expected.string) << "reads of " << bufferSize;
+    EXPECT_EQ(settings.classNameColor, c.expected.className) << "reads of " << bufferSize;
+    EXPECT_EQ(settings.showLineNumbers, c.expected.lineNumbers) << "reads of " << bufferSize;
+  }
 }
 
 const KeywordTable kExampleTable = {
@@ -201,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 TEST(KeywordFileReader, OnlyAddsToTheTable) {
-  std::istringstream file("1 blue int x END");
+  TextReadBuf file;
+  file.attach("1 blue int x END");
   KeywordTable keywords = {{"x", "purple"}, {"y", "red"}};
   HighlightSettings settings;
   readKeywords(file, keywords, settings);

@@ -1,7 +1,8 @@
 # Checks the include lines of src/ and include/ against the layers the README's Layout names:
 # src/driver uses src/config, src/convert and src/report, which use src/platform; the shared
 # records in include/javapage are below them all: their code is inline in their headers, which
-# include no I/O. Run as cmake -DROOT=... -P.
+# include no I/O. No file uses the standard streams or their locale: the platform layer's own
+# buffers over descriptors take their place. Run as cmake -DROOT=... -P.
 cmake_minimum_required(VERSION 3.25)
 set(allowed_driver driver config convert report platform javapage)
 set(allowed_config config platform javapage)
@@ -12,6 +13,8 @@ set(allowed_javapage javapage)
 # Headers of the system's and the library's input and output, which no record may use.
 set(io_headers cstdio fstream iostream istream ostream streambuf filesystem fcntl.h unistd.h
                io.h windows.h)
+# The standard streams, and the locale they bring with them.
+set(stream_headers iostream fstream sstream istream ostream streambuf ios iomanip locale)
 
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp
                                          ${ROOT}/include/*.h)
@@ -34,8 +37,11 @@ foreach(file IN LISTS files)
       if(NOT CMAKE_MATCH_1 IN_LIST allowed_${layer})
         string(APPEND faults "\n  ${file}: ${line}")
       endif()
-    elseif(layer STREQUAL "javapage" AND line MATCHES "^#include <([^>]+)>")
-      if(CMAKE_MATCH_1 IN_LIST io_headers OR CMAKE_MATCH_1 MATCHES "^sys/")
+    elseif(line MATCHES "^#include <([^>]+)>")
+      if(CMAKE_MATCH_1 IN_LIST stream_headers)
+        string(APPEND faults "\n  ${file} uses the standard streams: ${line}")
+      elseif(layer STREQUAL "javapage" AND (CMAKE_MATCH_1 IN_LIST io_headers
+                                            OR CMAKE_MATCH_1 MATCHES "^sys/"))
         string(APPEND faults "\n  ${file}: ${line}")
       endif()
     endif()

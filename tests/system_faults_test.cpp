@@ -9,11 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,6 +21,7 @@
 #include "convert/document_writer.h"
 #include "convert/page_line.h"
 #include "driver/run.h"
+#include "platform/console.h"
 #include "platform/os.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
@@ -210,7 +209,10 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
     ASSERT_GE(fd, 0);
     TextReadBuf buffer(c.bufferSize);
     buffer.attach(fd);
-    std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
+    std::string text;
+    for (int byte = buffer.get(); byte != TextReadBuf::kEnd; byte = buffer.get()) {
+      text += static_cast<char>(byte);
+    }
     ::close(fd);
     // Text mode: CR LF reads as LF; a CR that the failure leaves last is kept.
     const std::string translated = model::readAsText(bytes.substr(0, c.textBytes));
@@ -252,11 +254,11 @@ TEST(TextInputFile, ARealReadErrorIsKeptAfterClosing) {
   in.open("/proc/self/./mem");  // opens, but its first read fails with EIO
   ASSERT_TRUE(in.isOpen());
   std::string line;
-  EXPECT_FALSE(std::getline(in, line));
+  EXPECT_FALSE(in.text().readLine(line));
   in.close();
   EXPECT_TRUE(in.readFailed());
   in.open("/proc/self/./status");
-  while (std::getline(in, line)) {
+  while (in.text().readLine(line)) {
   }
   in.close();
   EXPECT_FALSE(in.readFailed()) << "a new file starts without the old failure";
@@ -284,7 +286,7 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
       TextOutputFile out;
       out.open(name);
       ASSERT_TRUE(out.isOpen());
-      out << "a\nb";
+      out.write("a\nb");
       out.close();
       EXPECT_EQ(!out.fail(), c.written) << c.name;
     }
@@ -514,16 +516,17 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
     testing_support::MemoryBlocks in(source);
     testing_support::MemorySink page;
     writePage(in, page, "P.html", {}, stats, nullptr);
-    std::ostringstream out;
+    std::string& summary = summaries[bound == 2 ? 0 : 1];
+    ConsoleOutput out(summary);
     printSummary("P.java", out, stats);
-    summaries[bound == 2 ? 0 : 1] = out.str();
+    out.flush();
     if (bound == 2) {
       EXPECT_LE(spilling.inMemory(), 2u);
     }
   }
   EXPECT_EQ(summaries[0], summaries[1]);
   EXPECT_EQ(summaries[0].substr(summaries[0].find("The following")),
-            "The following lines are longer than 74 characters:\n" + listed);
+            testing_support::crlf("The following lines are longer than 74 characters:\n" + listed));
 }
 
 // The whole run, in a directory of its own, with a source whose reads fail after its first
@@ -547,12 +550,12 @@ RunOutcome runWithSource(const std::string& source, long (*write)(int, const cha
   faults.calls().read = readFailingPartWay;
   if (write) faults.calls().write = write;
   if (close) faults.calls().close = close;
-  std::istringstream in("");
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{in, out, err};
-  const char* argv[] = {"javapage", "A.java"};
-  RunOutcome outcome{run(2, argv, console), out.str(), err.str(), ""};
+  RunOutcome outcome{};
+  {
+    Console console("", outcome.out, outcome.err);
+    const char* argv[] = {"javapage", "A.java"};
+    outcome.exitCode = run(2, argv, console);
+  }
   fs::current_path(here);
   outcome.page = dir.read("A.html");
   return outcome;
@@ -564,8 +567,8 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
   RunOutcome outcome = runWithSource(source, nullptr);
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "Press Enter to exit program...");
-  EXPECT_EQ(outcome.err,
-            "The .java file could not be read.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(outcome.err, testing_support::crlf("The .java file could not be read.\n"
+                                               "There was a problem. Closing program.\n"));
   // The lines of the first 64 KiB, the last of them cut where the reading stopped.
   std::string read = source.substr(0, 64 * 1024);
   EXPECT_TRUE(outcome.page == testing_support::crlf(testing_support::framedPage({"A.html"}, read)))
@@ -574,9 +577,9 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
   RunOutcome both = runWithSource(source, writeNothing);
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.out, "Press Enter to exit program...");
-  EXPECT_EQ(both.err,
-            "The .java file could not be read.\nThe .html file could not be written.\n"
-            "There was a problem. Closing program.\n");
+  EXPECT_EQ(both.err, testing_support::crlf("The .java file could not be read.\n"
+                                            "The .html file could not be written.\n"
+                                            "There was a problem. Closing program.\n"));
   EXPECT_EQ(both.page, "");
 }
 
@@ -591,7 +594,7 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
     TextOutputFile out;
     out.open(name);
     ASSERT_TRUE(out.isOpen());
-    out << "a\nb";
+    out.write("a\nb");
     out.close();
     EXPECT_TRUE(out.fail());
     EXPECT_EQ(dir.read("out"), "a\r\n");
@@ -608,8 +611,8 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   RunOutcome failed = runWithSource("x\n", writeAllButTheLastByteThenFail);
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(failed.out, "Press Enter to exit program...");
-  EXPECT_EQ(failed.err,
-            "The .html file could not be written.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(failed.err, testing_support::crlf("The .html file could not be written.\n"
+                                              "There was a problem. Closing program.\n"));
   EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
 }
 
@@ -619,8 +622,8 @@ TEST(Run, APageWhoseCloseFailsIsAFailedRun) {
   RunOutcome outcome = runWithSource("x\n", nullptr, closeFailingForWrittenFiles);
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "Press Enter to exit program...");
-  EXPECT_EQ(outcome.err,
-            "The .html file could not be written.\nThere was a problem. Closing program.\n");
+  EXPECT_EQ(outcome.err, testing_support::crlf("The .html file could not be written.\n"
+                                               "There was a problem. Closing program.\n"));
   EXPECT_EQ(outcome.page, page) << "every byte was written";
 }
 
@@ -640,23 +643,23 @@ TEST(Run, ASummaryThatLosesLongLinesIsAFailedRun) {
   faults.calls().openTemporary = openNotedTemporary;
   faults.calls().read = readTemporaryFailingPartWay;
   failingFrom = 16000;
-  std::istringstream in("");
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{in, out, err};
-  const char* argv[] = {"javapage", "A.java"};
-  const int exitCode = run(2, argv, console);
+  std::string shown;
+  std::string err;
+  int exitCode = -1;
+  {
+    Console console("", shown, err);
+    const char* argv[] = {"javapage", "A.java"};
+    exitCode = run(2, argv, console);
+  }
   fs::current_path(here);
 
   EXPECT_EQ(exitCode, 1);
-  EXPECT_EQ(err.str(),
-            "The list of long lines could not be read back.\n"
-            "There was a problem. Closing program.\n");
-  const std::string shown = out.str();
-  const std::string heading = "The following lines are longer than 74 characters:\n";
+  EXPECT_EQ(err, testing_support::crlf("The list of long lines could not be read back.\n"
+                                       "There was a problem. Closing program.\n"));
+  const std::string heading = "The following lines are longer than 74 characters:\r\n";
   ASSERT_NE(shown.find(heading), std::string::npos) << shown.substr(0, 400);
-  EXPECT_TRUE(shown.starts_with("File conversion complete.\nOutput saved as A.html\n"));
-  EXPECT_TRUE(shown.ends_with(" characters.\nPress Enter to exit program..."));
+  EXPECT_TRUE(shown.starts_with("File conversion complete.\r\nOutput saved as A.html\r\n"));
+  EXPECT_TRUE(shown.ends_with(" characters.\r\nPress Enter to exit program..."));
   const std::size_t listed = static_cast<std::size_t>(std::count(
       shown.begin() + static_cast<std::ptrdiff_t>(shown.find(heading)), shown.end(), '\t'));
   EXPECT_GE(listed, 1000u);
@@ -693,7 +696,7 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
   recordedWrites.clear();
   TextWriteBuf buffer(bufferSize);
   buffer.attach(1);
-  buffer.sputn("<head>\n", 7);
+  buffer.write("<head>\n");
   std::optional<PageLine> line;
   // A line of text alone, no bytes of a source: the page line's plain bytes are none, and lie
   // where it may read a few dozen bytes past them.
@@ -711,19 +714,19 @@ RecordedPage writeLines(std::size_t bufferSize, bool throughPageLine) {
       if (line) {
         line->putText(part);
       } else {
-        buffer.sputn(part.data(), static_cast<std::streamsize>(part.size()));
+        buffer.write(part);
       }
     }
     if (line) {
       line->endLine(kNoSource);
     } else {
-      buffer.sputc('\n');
-      buffer.pubsync();
+      buffer.write("\n");
+      buffer.flush();
     }
   }
-  buffer.sputn("\n<foot>", 7);
-  const bool flushed = buffer.pubsync() == 0;
-  return {recordedWrites, !flushed || buffer.failed()};
+  buffer.write("\n<foot>");
+  buffer.flush();
+  return {recordedWrites, buffer.failed()};
 }
 
 // A line put in place makes the very writes of the same bytes put through the stream: CR LF

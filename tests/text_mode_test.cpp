@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
+#include "support/page_model.h"
 #include "support/temporary_directory.h"
 
 namespace javapage {
@@ -16,15 +18,31 @@ namespace {
 
 using testing_support::TemporaryDirectory;
 
+// Everything the buffer's cursor hands out, to the end of the text.
+std::string textOf(TextReadBuf& buffer) {
+  std::string text;
+  for (std::string_view piece = buffer.available(); !piece.empty(); piece = buffer.available()) {
+    text += piece;
+    buffer.advance(piece.size());
+  }
+  return text;
+}
+
 std::string readAsText(const std::string& bytes, std::size_t bufferSize) {
   TemporaryDirectory dir("javapage-text");
   dir.write("f", bytes);
   int fd = ::open((dir / "f").c_str(), O_RDONLY);
   TextReadBuf buffer(bufferSize);
   buffer.attach(fd);
-  std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
+  std::string text = textOf(buffer);
   ::close(fd);
   return text;
+}
+
+std::string readMemoryAsText(const std::string& bytes, std::size_t bufferSize) {
+  TextReadBuf buffer(bufferSize);
+  buffer.attach(std::string_view(bytes));
+  return textOf(buffer);
 }
 
 struct ReadCase {
@@ -34,7 +52,7 @@ struct ReadCase {
 };
 
 // Every case is read with buffers of 1 to 4 bytes as well, so that each carriage return also
-// falls on a buffer boundary.
+// falls on a buffer boundary, and from memory as from a file.
 TEST(TextReadBuf, TranslatesLikeWindowsTextMode) {
   const ReadCase cases[] = {
       {.name = "empty file", .bytes = "", .text = ""},
@@ -60,6 +78,8 @@ TEST(TextReadBuf, TranslatesLikeWindowsTextMode) {
   for (const ReadCase& c : cases) {
     for (std::size_t size : {1u, 2u, 3u, 4u, 65536u}) {
       EXPECT_EQ(readAsText(c.bytes, size), c.text) << c.name << ", buffer of " << size;
+      EXPECT_EQ(readMemoryAsText(c.bytes, size), c.text)
+          << c.name << ", from memory, buffer of " << size;
     }
   }
 }
@@ -109,26 +129,47 @@ TEST(TextReadBuf, BlocksKeepWhatTheReaderLeaves) {
 
 TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {
   TemporaryDirectory dir("javapage-text");
+  const std::string expected = "a\r\nb\r\r\n\rc" + std::string(200000, 'x') + "\r\n";
   {
     TextOutputFile out;
     out.open(dir / "out");
     ASSERT_TRUE(out.isOpen());
-    out << "a\nb\r\n\rc";
-    out << std::string(200000, 'x') + "\n";  // more than one buffer
+    out.write("a\nb\r\n\rc");
+    out.write(std::string(200000, 'x') + "\n");  // more than one buffer
     out.close();
     EXPECT_FALSE(out.fail());
   }
-  EXPECT_EQ(dir.read("out"), "a\r\nb\r\r\n\rc" + std::string(200000, 'x') + "\r\n");
+  EXPECT_EQ(dir.read("out"), expected);
+  // In memory the same bytes, in the same pieces as the file's writes.
+  std::string memory;
+  TextWriteBuf buffer(100);
+  buffer.attach(memory);
+  buffer.write("a\nb\r\n\rc");
+  EXPECT_EQ(memory, "") << "nothing before the first flush or full buffer";
+  buffer.write(std::string(200000, 'x') + "\n");
+  buffer.flush();
+  EXPECT_EQ(memory, expected);
+  EXPECT_FALSE(buffer.failed());
 }
 
 TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  TextWriteBuf buffer;
+  buffer.attach(full);
+  buffer.write("text\n");
+  buffer.flush();
+  EXPECT_TRUE(buffer.failed());
+  buffer.write("more\n");  // discarded, and nothing breaks
+  buffer.flush();
+  EXPECT_TRUE(buffer.failed());
+  ::close(full);
+
   TextOutputFile out;
   out.open("/dev/full");
   ASSERT_TRUE(out.isOpen());
-  out << "text\n";
-  out.flush();
-  EXPECT_TRUE(out.bad());
-  out << "more\n";  // discarded, and nothing breaks
+  EXPECT_FALSE(out.fail());
+  out.write("text\n");
   out.close();
   EXPECT_TRUE(out.fail());
   // A new file starts without the old failure.
@@ -138,6 +179,41 @@ TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
   out.close();
   EXPECT_FALSE(out.fail());
   EXPECT_EQ(dir.read("page"), "text\r\n");
+}
+
+// Lines as std::getline takes them: up to a line feed, which is taken and not kept; a last line
+// without one is a line, and a text that ends after a line feed has no further line.
+TEST(TextReadBuf, ReadsLinesAsGetlineDoes) {
+  const char* const texts[] = {"",     "\n",         "a",    "a\n",        "a\nb",
+                               "\n\n", "a\r\n\r\nb", "\r\n", "ab\x1A\ncd", "x\ry\r"};
+  for (const char* bytes : texts) {
+    std::vector<std::string> expected;
+    std::istringstream reference(model::readAsText(bytes));
+    for (std::string line; std::getline(reference, line);) expected.push_back(line);
+    for (std::size_t size : {1u, 2u, 65536u}) {
+      TextReadBuf buffer(size);
+      buffer.attach(std::string_view(bytes));
+      std::vector<std::string> lines;
+      std::string line = "before";
+      while (buffer.readLine(line)) lines.push_back(line);
+      EXPECT_EQ(lines, expected) << "text \"" << bytes << "\", buffer of " << size;
+      EXPECT_EQ(line, "") << "no line left";
+    }
+  }
+}
+
+// A character at a time, looked at before it is taken.
+TEST(TextReadBuf, PeeksAndGetsCharacters) {
+  TextReadBuf buffer(2);
+  buffer.attach(std::string_view("a\r\n\xFF"));
+  EXPECT_EQ(buffer.peek(), 'a');
+  EXPECT_EQ(buffer.get(), 'a');
+  EXPECT_EQ(buffer.get(), '\n');
+  EXPECT_EQ(buffer.peek(), 0xFF) << "as an unsigned char";
+  EXPECT_EQ(buffer.get(), 0xFF);
+  EXPECT_EQ(buffer.peek(), TextReadBuf::kEnd);
+  EXPECT_EQ(buffer.get(), TextReadBuf::kEnd);
+  EXPECT_FALSE(buffer.failed());
 }
 
 TEST(TextInputFile, DirectoryAndMissingFileCannotBeOpened) {

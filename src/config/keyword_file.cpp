@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "config/keyword_tokens.h"
 #include "platform/text_file.h"
@@ -13,15 +15,31 @@ namespace {
 constexpr char kKeywordFileName[] = "keyWords.txt";
 constexpr std::string_view kEndOfGroup = "END";
 
-// The file's lines, comment lines dropped, each followed by one blank.
-std::string tokenText(std::istream& file) {
+// The file's lines, comment lines dropped, each followed by one blank. Read straight into the
+// text a buffer at a time, with no copy of a line of its own: a line may be as long as the file.
+std::string tokenText(TextReadBuf& file) {
   std::string text;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.front() == '!') continue;
-    text += line;
-    text += ' ';
+  bool lineStarts = true;
+  bool inLine = false;  // a line whose line feed has not come yet
+  bool comment = false;
+  for (std::string_view bytes = file.available(); !bytes.empty(); bytes = file.available()) {
+    file.advance(bytes.size());
+    while (!bytes.empty()) {
+      if (lineStarts) comment = bytes.front() == '!';
+      lineStarts = false;
+      const std::size_t lineFeed = bytes.find('\n');
+      if (!comment) text.append(bytes.substr(0, lineFeed));
+      if (lineFeed == std::string_view::npos) {
+        inLine = true;
+        break;
+      }
+      if (!comment) text += ' ';
+      lineStarts = true;
+      inLine = false;
+      bytes.remove_prefix(lineFeed + 1);
+    }
   }
+  if (inLine && !comment) text += ' ';
   return text;
 }
 
@@ -31,7 +49,8 @@ void readGroups(KeywordTokens& tokens, int count, KeywordTable& keywords) {
   // Once the tokens have run out no further group can read anything.
   for (int group = 0; group < count && !tokens.failed(); ++group) {
     tokens.next(color);
-    while (tokens.next(word) && word != kEndOfGroup) keywords.try_emplace(word, color);
+    // A key taken is moved into the table, not copied: a word may be as long as the file.
+    while (tokens.next(word) && word != kEndOfGroup) keywords.try_emplace(std::move(word), color);
   }
 }
 
@@ -53,7 +72,7 @@ void readSettings(KeywordTokens& tokens, HighlightSettings& settings) {
 
 }  // namespace
 
-void readKeywords(std::istream& file, KeywordTable& keywords, HighlightSettings& settings) {
+void readKeywords(TextReadBuf& file, KeywordTable& keywords, HighlightSettings& settings) {
   std::string text = tokenText(file);
   KeywordTokens tokens(text);
   int count = 0;
@@ -77,9 +96,7 @@ void loadKeywordFile(KeywordTable& keywords, Console& console) {
   TextInputFile file;
   file.open(kKeywordFileName);
   if (!file.isOpen()) giveUp(console, "Could not open the key words file (keyWords.txt)\n");
-  // Reading line by line would take running out of memory for the end of the file.
-  file.exceptions(std::ios::badbit);
-  readKeywords(file, keywords, highlightSettings);
+  readKeywords(file.text(), keywords, highlightSettings);
   file.close();
   // Cut short by a read error, the file would silently lose its colours and settings.
   if (file.readFailed()) giveUp(console, "Could not read the key words file (keyWords.txt)\n");

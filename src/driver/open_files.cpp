@@ -37,7 +37,7 @@ bool namesAJavaSource(const std::string& name) {
 }  // namespace
 
 bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceName,
-               std::string& pageName, std::ostream& err) {
+               std::string& pageName, ConsoleOutput& err) {
   completeName(sourceName, ".java");
   completeName(pageName, ".html");
   source.open(sourceName);

@@ -1,9 +1,9 @@
 // Completes the two file names and opens the source and the page.
 #pragma once
 
-#include <ostream>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/text_file.h"
 
 namespace javapage {
@@ -13,6 +13,6 @@ namespace javapage {
 // case), the page. On a failure it writes one line to err and returns false; the page is never
 // opened after the source has failed. The names stay completed either way.
 bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceName,
-               std::string& pageName, std::ostream& err);
+               std::string& pageName, ConsoleOutput& err);
 
 }  // namespace javapage

@@ -19,14 +19,12 @@ namespace {
 // Each name is one word of input, as formatted extraction reads it; a name not read stays
 // empty. What follows the second word on its line is discarded.
 void askForNames(Console& console, std::string& sourceName, std::string& pageName) {
-  // Formatted input would take running out of memory for a failed read and go on.
-  console.in.exceptions(console.in.exceptions() | std::ios::badbit);
   console.out << "Enter the .java file name: ";
   console.out.flush();
-  console.in >> sourceName;
+  console.in.readWord(sourceName);
   console.out << "Enter the .html file name: ";
   console.out.flush();
-  console.in >> pageName;
+  console.in.readWord(pageName);
   discardRestOfLine(console.in);
   sourceName = os::nameFromInput(std::move(sourceName));
   pageName = os::nameFromInput(std::move(pageName));
@@ -104,8 +102,6 @@ int run(int argc, const char* const* argv, Console& console) {
   } catch (const std::bad_alloc&) {
     // Unwinding has closed the files and freed what the run held, so the messages and the
     // pause need nothing more.
-    console.in.exceptions(std::ios::goodbit);
-    console.in.clear();
     console.err << "Not enough memory.\n";
     return fail(console);
   }

@@ -1,62 +1,94 @@
 #include "platform/console.h"
 
+#include <algorithm>
+
 #include "platform/os.h"
-#include "platform/text_buffer.h"
 
 namespace javapage {
 
 namespace {
 
-void tieConsole(Console& console) {
-  console.in.tie(&console.out);
-  console.err.tie(&console.out);
-  console.err.setf(std::ios::unitbuf);
+constexpr std::size_t kErrorBufferSize = 256;
+
+// The white space of formatted extraction in the classic locale.
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-
-struct SystemStreams {
-  SystemStreams() {
-    os::setUpConsole();
-    inBuffer.attach(0);
-    outBuffer.attach(1);
-    errBuffer.attach(2);
-    tieConsole(console);
-  }
-  ~SystemStreams() {
-    out.flush();
-    err.flush();
-  }
-
-  TextReadBuf inBuffer;
-  TextWriteBuf outBuffer;
-  TextWriteBuf errBuffer{256};
-  std::istream in{&inBuffer};
-  std::ostream out{&outBuffer};
-  std::ostream err{&errBuffer};
-  Console console{in, out, err};
-};
 
 }  // namespace
 
-Console& systemConsole() {
-  static SystemStreams streams;
-  return streams.console;
+ConsoleOutput& ConsoleOutput::operator<<(std::string_view text) {
+  // A failed stream leaves the stream it is tied to as it is.
+  if (tiedTo_ != nullptr && !buffer_.failed()) tiedTo_->flush();
+  buffer_.write(text);
+  if (unbuffered_) buffer_.flush();
+  return *this;
 }
 
-void discardRestOfLine(std::istream& in) {
-  for (std::streamsize discarded = 0; discarded < kMaxDiscarded; ++discarded) {
-    const std::istream::int_type c = in.get();
-    if (std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof()) || c == '\n') {
+bool ConsoleInput::readWord(std::string& word) {
+  flushTied();
+  for (;;) {
+    const std::string_view text = buffer_.available();
+    if (text.empty()) return false;
+    const auto space = std::find_if_not(text.begin(), text.end(), isSpace);
+    buffer_.advance(static_cast<std::size_t>(space - text.begin()));
+    if (space != text.end()) break;
+  }
+  word.clear();
+  for (;;) {
+    const std::string_view text = buffer_.available();
+    const auto space = std::find_if(text.begin(), text.end(), isSpace);
+    const auto size = static_cast<std::size_t>(space - text.begin());
+    word.append(text.substr(0, size));
+    buffer_.advance(size);
+    // Input that has ended, or white space, ends the word.
+    if (text.empty() || space != text.end()) return true;
+  }
+}
+
+Console::Console(int inFd, int outFd, int errFd)
+    : out(kTextBufferSize, nullptr, false), err(kErrorBufferSize, &out, true), in(out) {
+  in.buffer().attach(inFd);
+  out.buffer().attach(outFd);
+  err.buffer().attach(errFd);
+}
+
+Console::Console(std::string_view input, std::string& outText, std::string& errText)
+    : out(kTextBufferSize, nullptr, false), err(kErrorBufferSize, &out, true), in(out) {
+  in.buffer().attach(input);
+  out.buffer().attach(outText);
+  err.buffer().attach(errText);
+}
+
+Console& systemConsole() {
+  // The console calls are set up before the buffers use the descriptors.
+  static Console console = [] {
+    os::setUpConsole();
+    return Console(0, 1, 2);
+  }();
+  return console;
+}
+
+void discardRestOfLine(ConsoleInput& in) {
+  in.flushTied();
+  TextReadBuf& input = in.buffer();
+  for (std::size_t discarded = 0; discarded < kMaxDiscarded;) {
+    const std::string_view text = input.available();
+    if (text.empty()) return;
+    const std::string_view some = text.substr(0, kMaxDiscarded - discarded);
+    const std::size_t lineFeed = some.find('\n');
+    if (lineFeed != std::string_view::npos) {
+      input.advance(lineFeed + 1);
       return;
     }
+    input.advance(some.size());
+    discarded += some.size();
   }
 }
 
 void waitForEnter(Console& console) {
   console.out << "Press Enter to exit program...";
-  // Flushed here, not left to the tie: a read on an input that has already ended fails before
-  // the tie would flush, and the prompt must show all the same.
-  console.out.flush();
-  discardRestOfLine(console.in);
+  discardRestOfLine(console.in);  // which shows the prompt first
 }
 
 }  // namespace javapage

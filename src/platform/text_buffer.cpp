@@ -15,17 +15,33 @@ constexpr std::size_t kFirstHeadroom = 256;
 TextReadBuf::TextReadBuf(std::size_t bufferSize)
     : readSize_(std::max<std::size_t>(bufferSize, 1)),
       headroom_(kFirstHeadroom),
-      buffer_(headroom_ + 1 + readSize_ + kPadding) {
-  setg(raw(), raw(), raw());
-}
+      buffer_(headroom_ + 1 + readSize_ + kPadding) {}
 
 void TextReadBuf::attach(int fd) {
   fd_ = fd;
+  inMemory_ = false;
   ended_ = fd < 0;
   failed_ = false;
   pendingCr_ = false;
   blockEnd_ = nullptr;
-  setg(raw(), raw(), raw());
+  next_ = end_ = nullptr;
+}
+
+void TextReadBuf::attach(std::string_view bytes) {
+  attach(-1);
+  inMemory_ = true;
+  memory_ = bytes.data();
+  memoryLeft_ = bytes.size();
+  ended_ = false;
+}
+
+long TextReadBuf::readRaw(char* data, std::size_t size) {
+  if (!inMemory_) return os::readSome(fd_, data, size);
+  const std::size_t count = std::min(size, memoryLeft_);
+  if (count > 0) std::memcpy(data, memory_, count);
+  memory_ += count;
+  memoryLeft_ -= count;
+  return static_cast<long>(count);
 }
 
 // Raw bytes are read one place after the headroom. Only a carriage return held over from the
@@ -36,7 +52,7 @@ TextReadBuf::Text TextReadBuf::readText() {
   char* begin = raw;
   char* out = raw;
   while (begin == out && !ended_) {
-    long n = os::readSome(fd_, raw, readSize_);
+    long n = readRaw(raw, readSize_);
     begin = raw;
     out = raw;
     if (n <= 0) {
@@ -81,11 +97,28 @@ TextReadBuf::Text TextReadBuf::readText() {
   return {begin, out};
 }
 
-TextReadBuf::int_type TextReadBuf::underflow() {
-  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  Text text = readText();
-  setg(text.begin, text.begin, text.end);
-  return text.begin == text.end ? traits_type::eof() : traits_type::to_int_type(*text.begin);
+bool TextReadBuf::fill() {
+  const Text text = readText();
+  next_ = text.begin;
+  end_ = text.end;
+  return next_ != end_;
+}
+
+bool TextReadBuf::readLine(std::string& line) {
+  line.clear();
+  bool any = false;  // an empty line before a line feed is a line too
+  for (std::string_view text = available(); !text.empty(); text = available()) {
+    any = true;
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed != std::string_view::npos) {
+      line.append(text.substr(0, lineFeed));
+      advance(lineFeed + 1);
+      return true;
+    }
+    line.append(text);
+    advance(text.size());
+  }
+  return any;
 }
 
 // The kept bytes wait at the buffer's start while the next bytes are read, then move to just
@@ -106,7 +139,7 @@ TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
   } else if (keep > 0) {
     std::memmove(buffer_.data(), kept, keep);
   }
-  setg(raw(), raw(), raw());  // a file read in blocks is not read as a stream as well
+  next_ = end_ = nullptr;  // a file read in blocks is not read through the cursor as well
   Text text = readText();
   char* begin = buffer_.data();
   if (text.begin == text.end) {
@@ -130,8 +163,14 @@ TextWriteBuf::~TextWriteBuf() { writeOut(); }
 
 void TextWriteBuf::attach(int fd) {
   fd_ = fd;
+  memory_ = nullptr;
   failed_ = false;
   startRoom();
+}
+
+void TextWriteBuf::attach(std::string& memory) {
+  attach(-1);
+  memory_ = &memory;
 }
 
 // The room ends one byte before the capacity, so that a line's CR LF always fits after it.
@@ -140,32 +179,32 @@ void TextWriteBuf::startRoom() {
   end = limit_ - 1;
 }
 
-bool TextWriteBuf::writeOut() {
+void TextWriteBuf::writeOut() {
   char* const begin = buffer_.data();
   const std::size_t size = static_cast<std::size_t>(next - begin);
   startRoom();
-  if (size == 0 || failed_ || fd_ < 0) return !failed_;
-  if (!os::writeAll(fd_, begin, size)) failed_ = true;
-  return !failed_;
+  if (size == 0 || failed_) return;
+  if (fd_ >= 0) {
+    if (!os::writeAll(fd_, begin, size)) failed_ = true;
+  } else if (memory_ != nullptr) {
+    appendToMemory(begin, size);
+  }
 }
 
-TextWriteBuf::int_type TextWriteBuf::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof())) {
-    return writeOut() ? traits_type::not_eof(c) : c;
-  }
-  char byte = traits_type::to_char_type(c);
-  return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+// Out of the way of the writes of every page line.
+void TextWriteBuf::appendToMemory(const char* data, std::size_t size) {
+  memory_->append(data, size);
 }
 
 // Copies the bytes into the buffer up to each line feed, which becomes CR LF there: the
 // console's text. The page is filled in place.
-std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
-  const char* in = data;
-  const char* const stop = data + count;
-  while (in < stop) {
+void TextWriteBuf::write(std::string_view text) {
+  const char* in = text.data();
+  const char* const stop = in + text.size();
+  while (in < stop && !failed_) {
     auto room = static_cast<std::size_t>(limit_ - next);
     if (room < 2) {
-      if (!writeOut()) return in - data;
+      writeOut();
       continue;
     }
     // Any room - 1 bytes fit, the last of them a line feed or not.
@@ -180,12 +219,9 @@ std::streamsize TextWriteBuf::xsputn(const char* data, std::streamsize count) {
       ++in;
     }
   }
-  return count;
 }
 
-int TextWriteBuf::sync() { return writeOut() ? 0 : -1; }
-
-// As in xsputn, a full buffer is written, so that a line makes the same writes however it was
+// As in write(), a full buffer is written, so that a line makes the same writes however it was
 // put.
 void TextWriteBuf::writeFullRoom() { writeOut(); }
 

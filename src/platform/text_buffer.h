@@ -1,10 +1,10 @@
 // Windows text mode, provided by the program itself on every host: a binary file descriptor
-// underneath, the translation in these stream buffers.
+// underneath, or bytes in memory, and the translation in these buffers.
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <streambuf>
+#include <string>
+#include <string_view>
 
 #include "platform/line_sink.h"
 #include "platform/raw_bytes.h"
@@ -16,22 +16,49 @@ inline constexpr std::size_t kTextBufferSize = std::size_t{64} * 1024;
 
 // Reads text: drops a carriage return that directly precedes a line feed, keeps every other
 // carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the
-// end of the file does, and failed() then tells it apart from the end. The text can be read as
-// a stream or a block at a time, in the buffer it was read into; a file is read one way only.
-class TextReadBuf final : public std::streambuf, public TextBlocks {
+// end of the file does, and failed() then tells it apart from the end. The text can be read
+// through a cursor (characters, lines, what is at hand) or a block at a time, in the buffer it
+// was read into; a file is read one way only.
+class TextReadBuf final : public TextBlocks {
  public:
+  // What get() and peek() give once the text has ended.
+  static constexpr int kEnd = -1;
+
   explicit TextReadBuf(std::size_t bufferSize = kTextBufferSize);
   TextReadBuf(const TextReadBuf&) = delete;
   TextReadBuf& operator=(const TextReadBuf&) = delete;
 
   // Starts reading from fd; the buffer does not own it. Clears an earlier failure.
   void attach(int fd);
+  // Starts reading bytes in memory, as from a file that holds them, in reads of the buffer's
+  // size; the bytes must stay until the text has ended.
+  void attach(std::string_view bytes);
   bool failed() const { return failed_; }
 
-  Block nextBlock(std::size_t keep) override;
+  // The text read but not yet taken, after a read when there was none: empty once the text has
+  // ended. advance() takes count of its characters.
+  std::string_view available() {
+    if (next_ == end_) fill();
+    return {next_, static_cast<std::size_t>(end_ - next_)};
+  }
+  void advance(std::size_t count) { next_ += count; }
 
- protected:
-  int_type underflow() override;
+  // The next character, as an unsigned char, without taking it; kEnd once the text has ended.
+  int peek() {
+    if (next_ == end_ && !fill()) return kEnd;
+    return static_cast<unsigned char>(*next_);
+  }
+  // The next character, taken.
+  int get() {
+    const int c = peek();
+    if (c != kEnd) ++next_;
+    return c;
+  }
+  // The characters up to the next line feed, which is taken and not kept, or up to the end of
+  // the text; false, with line empty, when the text had ended before. A line has no limit.
+  bool readLine(std::string& line);
+
+  Block nextBlock(std::size_t keep) override;
 
  private:
   struct Text {
@@ -40,9 +67,16 @@ class TextReadBuf final : public std::streambuf, public TextBlocks {
   };
   // The next piece of text, read into the buffer after its headroom; empty once it has ended.
   Text readText();
+  // Reads the next piece for the cursor; false once the text has ended.
+  bool fill();
+  // At most size raw bytes, from the file or the memory: the count, 0 at the end, -1 on an error.
+  long readRaw(char* data, std::size_t size);
   char* raw() const { return buffer_.data() + headroom_ + 1; }
 
   int fd_ = -1;
+  const char* memory_ = nullptr;  // the bytes not yet read, when reading memory
+  std::size_t memoryLeft_ = 0;
+  bool inMemory_ = false;
   bool ended_ = true;
   bool failed_ = false;
   bool pendingCr_ = false;  // a carriage return whose next byte is not read yet
@@ -52,27 +86,35 @@ class TextReadBuf final : public std::streambuf, public TextBlocks {
   std::size_t headroom_;
   RawBytes buffer_;                 // headroom, a place for a held-over CR, the bytes read, padding
   const char* blockEnd_ = nullptr;  // of the last block handed out
+  const char* next_ = nullptr;      // the cursor: the first character not yet taken
+  const char* end_ = nullptr;       // the end of the text read for it
 };
 
 // Writes text: each line feed goes out as a carriage return and a line feed. The translation
-// is made as the bytes are put, into the one buffer that is then written as it stands; the
-// stream's own put area stays empty, so that single bytes come through overflow and are
-// translated too. A writer of lines may fill the buffer in place instead, as a LineSink. After a
-// failed write everything further is discarded and every flush reports the failure.
-class TextWriteBuf final : public LineSink, public std::streambuf {
+// is made as the bytes are put, into the one buffer that is then written as it stands. A writer
+// of lines may fill the buffer in place instead, as a LineSink. After a failed write everything
+// further is discarded and failed() tells it. Attached to nothing, it discards what it is given
+// at every flush.
+class TextWriteBuf final : public LineSink {
  public:
   explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
-  ~TextWriteBuf() override;
+  ~TextWriteBuf();
   TextWriteBuf(const TextWriteBuf&) = delete;
   TextWriteBuf& operator=(const TextWriteBuf&) = delete;
 
   // Starts writing to fd; the buffer does not own it. Clears an earlier failure.
   void attach(int fd);
+  // Starts appending to memory instead, each write as the file's would be.
+  void attach(std::string& memory);
   bool failed() const { return failed_; }
+
+  // Copies text into the buffer, each line feed as CR LF, and writes the buffer whenever it
+  // is full.
+  void write(std::string_view text);
 
   // The room ends one byte before the buffer does, so that a line's CR LF always fits after
   // it once the room is full. A line that is filled in place makes the very writes that the
-  // same bytes put through the stream make.
+  // same bytes put through write() make.
   void writeFullRoom() override;
   // CR LF goes in only while two bytes are free; a fuller buffer is written first.
   void newLine() override {
@@ -86,18 +128,16 @@ class TextWriteBuf final : public LineSink, public std::streambuf {
     newLine();
     writeOut();
   }
+  // Writes out what the buffer holds.
   void flush() override;
 
- protected:
-  int_type overflow(int_type c) override;
-  std::streamsize xsputn(const char* data, std::streamsize count) override;
-  int sync() override;
-
  private:
-  bool writeOut();
+  void writeOut();
+  [[gnu::noinline]] void appendToMemory(const char* data, std::size_t size);
   void startRoom();
 
   int fd_ = -1;
+  std::string* memory_ = nullptr;
   bool failed_ = false;
   // The capacity, one byte over the size asked for, so that a line feed's CR LF always fits,
   // then LineSink::kSpare bytes that are never written out.

@@ -1,61 +1,70 @@
-// File streams in text mode, like std::ifstream and std::ofstream but with the program's own
-// text layer underneath, so they behave the same on every host.
+// Files in text mode, with the program's own text layer over their descriptors, so they behave
+// the same on every host.
 #pragma once
 
-#include <istream>
-#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/text_buffer.h"
 
 namespace javapage {
 
-class TextInputFile : public std::istream {
+class TextInputFile {
  public:
-  TextInputFile();
-  ~TextInputFile() override;
+  TextInputFile() = default;
+  ~TextInputFile();
+  TextInputFile(const TextInputFile&) = delete;
+  TextInputFile& operator=(const TextInputFile&) = delete;
 
-  // Sets failbit when the file cannot be opened; a directory cannot.
+  // A directory cannot be opened; fail() tells whether the file could.
   void open(const std::string& name);
   bool isOpen() const { return fd_ >= 0; }
+  bool fail() const { return openFailed_; }
   void close();
 
   // True when a read has failed since the file was opened, also after it has been closed:
-  // the text then ended early. The stream's own state does not tell it, since a failed read
-  // looks like the end of the file there.
+  // the text then ended early, where the reader saw only its end.
   bool readFailed() const { return readFailed_ || buffer_.failed(); }
 
   // True when name denotes this open file, under whatever spelling or link.
   bool isSameFileAs(const std::string& name) const;
 
-  // The text, a block at a time, for a reader that does not read it as a stream.
+  // The text, through the buffer's cursor or a block at a time.
+  TextReadBuf& text() { return buffer_; }
   TextBlocks& blocks() { return buffer_; }
 
  private:
   TextReadBuf buffer_;
   int fd_ = -1;
+  bool openFailed_ = false;
   bool readFailed_ = false;
 };
 
-class TextOutputFile : public std::ostream {
+class TextOutputFile {
  public:
-  TextOutputFile();
-  ~TextOutputFile() override;
+  TextOutputFile() = default;
+  ~TextOutputFile();
+  TextOutputFile(const TextOutputFile&) = delete;
+  TextOutputFile& operator=(const TextOutputFile&) = delete;
 
-  // Creates the file or empties it; sets failbit when that cannot be done.
+  // Creates the file or empties it.
   void open(const std::string& name);
   bool isOpen() const { return fd_ >= 0; }
-  // Writes out what is buffered; sets failbit when that or the close fails, so that fail()
-  // still tells afterwards whether the whole file was written.
+  // Writes out what is buffered and closes the file.
   void close();
+  // True when the file could not be opened, or a write or the close failed: also after the
+  // close, it tells whether the whole file was written.
+  bool fail() const { return failed_ || buffer_.failed(); }
 
-  // The file's buffer, for a writer that fills it a line at a time instead of through the
-  // stream.
+  // Text put through the buffer, each line feed as CR LF.
+  void write(std::string_view text) { buffer_.write(text); }
+  // The file's buffer, for a writer that fills it a line at a time.
   LineSink& lines() { return buffer_; }
 
  private:
   TextWriteBuf buffer_;
   int fd_ = -1;
+  bool failed_ = false;
 };
 
 }  // namespace javapage

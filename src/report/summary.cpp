@@ -6,7 +6,7 @@
 
 namespace javapage {
 
-bool printSummary(const std::string& sourceName, std::ostream& out, const ConversionStats& stats) {
+bool printSummary(const std::string& sourceName, ConsoleOutput& out, const ConversionStats& stats) {
   out << "\n=== Summary information for file \"" << sourceName << "\" ===\n";
   out << "Number of characters: " << stats.characterCount << '\n';
   out.flush();
@@ -18,10 +18,8 @@ bool printSummary(const std::string& sourceName, std::ostream& out, const Conver
   }
   out << "The following " << (stats.longLines->size() == 1 ? "line is" : "lines are")
       << " longer than " << kLongLineLimit << " characters:\n";
-  // One piece per line, its numbers made with to_chars: a source of many long lines would
-  // otherwise spend more time in the stream's locale-aware number formatting than in its page.
-  std::streambuf& console = *out.rdbuf();
-  return stats.longLines->visit([&console](const LongLine& line) {
+  // One piece per line: a source of many long lines makes millions of them.
+  return stats.longLines->visit([&out](const LongLine& line) {
     constexpr std::string_view kStart = "\tLine number ";
     constexpr std::string_view kMiddle = ": ";
     constexpr std::string_view kEnd = " characters.\n";
@@ -31,7 +29,7 @@ bool printSummary(const std::string& sourceName, std::ostream& out, const Conver
     next = std::copy(kMiddle.begin(), kMiddle.end(), next);
     next = std::to_chars(next, next + 20, line.length).ptr;
     next = std::copy(kEnd.begin(), kEnd.end(), next);
-    console.sputn(text, next - text);
+    out << std::string_view(text, static_cast<std::size_t>(next - text));
   });
 }
 
