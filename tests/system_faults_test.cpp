@@ -235,14 +235,17 @@ TEST(TextReadBuf, InterruptedReadsAndWritesAreMadeAgain) {
   ASSERT_GE(fd, 0);
   TextReadBuf buffer(16);
   buffer.attach(fd);
-  const std::string text{std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()};
+  std::string text;
+  for (int byte = buffer.get(); byte != TextReadBuf::kEnd; byte = buffer.get()) {
+    text += static_cast<char>(byte);
+  }
   ::close(fd);
   EXPECT_EQ(text, model::readAsText(bytes));
   EXPECT_FALSE(buffer.failed());
   TextOutputFile out;
   out.open((dir.path() / "out").string());
   ASSERT_TRUE(out.isOpen());
-  out << text;
+  out.write(text);
   out.close();
   EXPECT_FALSE(out.fail());
   EXPECT_EQ(dir.read("out"), bytes);

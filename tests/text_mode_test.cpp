@@ -175,7 +175,7 @@ TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
   // A new file starts without the old failure.
   TemporaryDirectory dir("javapage-text");
   out.open((dir / "page").string());
-  out << "text\n";
+  out.write("text\n");
   out.close();
   EXPECT_FALSE(out.fail());
   EXPECT_EQ(dir.read("page"), "text\r\n");
