@@ -173,6 +173,13 @@ TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
   out.write("text\n");
   out.close();
   EXPECT_TRUE(out.fail());
+  // A new file starts without the old failure.
+  TemporaryDirectory dir("javapage-text");
+  out.open((dir / "page").string());
+  out.write("text\n");
+  out.close();
+  EXPECT_FALSE(out.fail());
+  EXPECT_EQ(dir.read("page"), "text\r\n");
 }
 
 // Lines as std::getline takes them: up to a line feed, which is taken and not kept; a last line
