@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_in_memory.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "support/page_model.h"
@@ -237,6 +238,29 @@ TEST(TextInputFile, KnowsItsOwnFileUnderAnotherName) {
   EXPECT_TRUE(in.isSameFileAs(dir.path() / "." / "file"));
   EXPECT_FALSE(in.isSameFileAs(dir / "other"));
   EXPECT_FALSE(in.isSameFileAs(file + ".missing"));
+}
+
+}  // namespace
+}  // namespace javapage
+
+namespace javapage {
+namespace {
+
+// Lines filled in place, with more room needed again and again, end in CR LF as in a page file.
+TEST(PageInMemory, EndsEveryLineWithCrLfAcrossGrowth) {
+  PageInMemory page(4);
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    for (char c : std::string("ab")) {
+      if (page.next == page.end) page.writeFullRoom();
+      *page.next++ = c;
+    }
+    page.endLine();
+    expected += "ab\r\n";
+  }
+  page.newLine();
+  page.flush();
+  EXPECT_EQ(page.take(), expected + "\r\n");
 }
 
 }  // namespace
