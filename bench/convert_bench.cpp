@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
       (void)std::fprintf(stderr, "cannot read %s\n", path.c_str());
       return 2;
     }
-    source->blocks = std::make_unique<testing_support::MemoryBlocks>(source->text, kTextBufferSize);
+    source->blocks = std::make_unique<testing_support::MemoryBlocks>(
+        source->text, kTextBufferSize, 0, testing_support::MemoryBlocks::Handout::inPlace);
     Source& s = *source;
     benchmark::RegisterBenchmark(("WritePage/memory/" + s.name).c_str(), [&s](
                                                                              benchmark::State& st) {

@@ -274,10 +274,14 @@ def main():
                              capture_output=True, check=True, text=True).stdout
     tests = {t["name"]: t for t in json.loads(listing)["tests"]}
     skip = re.compile("^(%s)( |$)" % "|".join(re.escape(n) for n in SKIPPED_TESTS))
+    # CTest leaves the list of an earlier run's failures when every test passes: the last
+    # mutant of a run before would be read as failures of the unmutated tree.
+    failed_log = os.path.join(build0, "Testing", "Temporary", "LastTestsFailed.log")
+    if os.path.exists(failed_log):
+        os.remove(failed_log)
     started = time.time()
     run(["ctest", "--test-dir", build0, "-E", skip.pattern], build0, log, None)
     baseline_seconds = time.time() - started
-    failed_log = os.path.join(build0, "Testing", "Temporary", "LastTestsFailed.log")
     failed = []
     if os.path.exists(failed_log):
         with open(failed_log) as f:

@@ -4,7 +4,9 @@
 #                                 (preset program, cpack DEB)
 #   bash scripts/package.sh zip   build/windows/package/javapage-VERSION-win32.zip
 #                                 (preset windows, cpack ZIP)
-#   bash scripts/package.sh       both
+#   bash scripts/package.sh html  build/web/package/javapage-VERSION.html
+#                                 (preset web, through scripts/web.sh)
+#   bash scripts/package.sh       all three
 # deb: checks the manual page for warnings and the package with lintian; checks what
 # `cmake --install` puts into a fresh prefix, runs the README's recipes with it and removes it
 # as the README says; installs the package with dpkg, runs javapage from PATH in a fresh
@@ -12,7 +14,9 @@
 # `man javapage` and removes the package again; then installs it once more without
 # /usr/share/doc, as minimal systems do, and converts the example with the installed
 # keyWords.txt. zip: unpacks it into a fresh directory, converts its example there under wine
-# with its own keyWords.txt, and runs the README's cmd recipes there.
+# with its own keyWords.txt, and runs the README's cmd recipes there. html: converts the example
+# in the page's module under node, with its built-in keyWords.txt and with the small one, and
+# compares the pages with the build tree's.
 #
 # Installs what is missing when run as root; the .deb alone needs nothing of wine or mingw.
 # Installing the .deb needs root; without it that part is skipped, and said so. Exits non-zero
@@ -29,11 +33,13 @@ fail() {
 
 build_deb=true
 build_zip=true
+build_html=true
 case ${1:-} in
-  deb) build_zip=false ;;
-  zip) build_deb=false ;;
+  deb) build_zip=false build_html=false ;;
+  zip) build_deb=false build_html=false ;;
+  html) build_deb=false build_zip=false ;;
   '') ;;
-  *) fail "usage: bash scripts/package.sh [deb|zip]" ;;
+  *) fail "usage: bash scripts/package.sh [deb|zip|html]" ;;
 esac
 
 root=false
@@ -299,6 +305,35 @@ if $build_zip; then
   rm "$folder/Shapes.html"
   bash tests/readme/recipes.sh cmd "$folder" "$program"
   made+=("$zip")
+fi
+
+if $build_html; then
+  # -------------------------------------------------------------- the web page
+  say "building the web page"
+  bash scripts/web.sh >/dev/null
+  html=build/web/package/javapage-${version}.html
+  rm -rf build/web/package
+  mkdir -p build/web/package
+  cp build/web/javapage.html "$html"
+  command -v node >/dev/null 2>&1 || require_packages nodejs
+  say "the page's module converts the example as the program does"
+  node --input-type=module - "$PWD/$html" "$complete" "$small" <<'CHECK' || fail "$html converts the example otherwise"
+import fs from 'node:fs';
+import path from 'node:path';
+import { loadModule } from './tests/web/module.mjs';
+const [page, complete, small] = process.argv.slice(2);
+const module = await loadModule(page);
+const source = fs.readFileSync('examples/Shapes.java');
+for (const [dir, keywords] of [[complete, null], [small, fs.readFileSync('examples/keyWords.txt')]]) {
+  const run = module.convert(source, 'Shapes', keywords);
+  const console = fs.readFileSync(path.join(dir, 'console.txt'), 'latin1').replace(/Press Enter to exit program\.\.\.$/, '');
+  if (run.exitCode !== 0 || run.pageName !== 'Shapes.html' || run.console.toString('latin1') !== console ||
+      !run.page.equals(fs.readFileSync(path.join(dir, 'Shapes.html')))) {
+    throw new Error(`the page differs from ${dir}'s`);
+  }
+}
+CHECK
+  made+=("$html")
 fi
 
 say "works as installed: ${made[*]}"

@@ -9,4 +9,4 @@ require_packages cmake make g++ libgtest-dev libgmock-dev
 
 cmake --preset scalar >/dev/null
 cmake --build --preset scalar -j"$(nproc)"
-ctest --preset scalar -j"$(nproc)" -E '^(browser|browser-real-code|readme-recipes)$'
+ctest --preset scalar -j"$(nproc)" -LE '^(browser|readme)$'

@@ -12,6 +12,8 @@ namespace javapage {
 namespace {
 
 using testing_support::convert;
+using testing_support::everyWay;
+using testing_support::Way;
 
 TEST(DocumentWriter, EmptySourceGivesTheBareFrame) {
   HighlightSettings settings;
@@ -52,25 +54,20 @@ TEST(DocumentWriter, TabsStopEveryFourColumns) {
       {.line = "&\t", .shown = "&amp;   ", .width = 4},
   };
   for (const Case& c : cases) {
-    auto result = convert(c.line);
-    EXPECT_EQ(result.body, c.shown) << c.line;
-    EXPECT_EQ(result.stats.characterCount, c.width) << c.line;
-    for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
-      auto split = convert(c.line, {}, nullptr, "Page.html", blockSize);
-      EXPECT_EQ(split.body, c.shown) << c.line << ", blocks of " << blockSize;
-      EXPECT_EQ(split.stats.characterCount, c.width) << c.line << ", blocks of " << blockSize;
+    for (const Way& way : everyWay()) {
+      auto result = convert(c.line, {}, nullptr, way);
+      EXPECT_EQ(result.body, c.shown) << c.line << ", " << way;
+      EXPECT_EQ(result.stats.characterCount, c.width) << c.line << ", " << way;
     }
   }
 }
 
 TEST(DocumentWriter, EscapesReservedCharactersAndPassesOtherBytes) {
   const std::string source = "&<>\"\xB4\x80\xFF\x01\r";
-  auto result = convert(source);
-  EXPECT_EQ(result.body, "&amp;&lt;&gt;&quot;&acute;\x80\xFF\x01\r");
-  EXPECT_EQ(result.stats.characterCount, 9u);
-  for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
-    EXPECT_EQ(convert(source, {}, nullptr, "Page.html", blockSize).body, result.body)
-        << "blocks of " << blockSize;
+  for (const Way& way : everyWay()) {
+    auto result = convert(source, {}, nullptr, way);
+    EXPECT_EQ(result.body, "&amp;&lt;&gt;&quot;&acute;\x80\xFF\x01\r") << way;
+    EXPECT_EQ(result.stats.characterCount, 9u) << way;
   }
 }
 
@@ -156,11 +153,10 @@ TEST(DocumentWriter, UTF8CharactersBecomeReferencesAndOtherHighBytesStay) {
                                                          [](char byte) { return byte != '\n'; })))
           << c.what << ": a column per byte";
     }
-    for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
-      auto split = convert(c.line, {}, nullptr, "Page.html", blockSize);
-      EXPECT_EQ(split.body, c.shown) << c.what << ", blocks of " << blockSize;
-      EXPECT_EQ(split.stats.characterCount, result.stats.characterCount)
-          << c.what << ", blocks of " << blockSize;
+    for (const Way& way : everyWay()) {
+      auto split = convert(c.line, {}, nullptr, way);
+      EXPECT_EQ(split.body, c.shown) << c.what << ", " << way;
+      EXPECT_EQ(split.stats.characterCount, result.stats.characterCount) << c.what << ", " << way;
     }
   }
 }
@@ -177,6 +173,10 @@ TEST(DocumentWriter, TitleWritesUTF8CharactersAsReferences) {
        "R&#xE9;sum&#xE9; &#x3A3;&#x4E2D;&#x1F600;.html"},
       {"a\xB4\xC2\x85\xE5\xB4&<.html", "a\xB4\xC2\x85\xE5\xB4&<.html"},
       {"\xEF\xBB\xBF\xC3", "&#xFEFF;\xC3"},
+      // A character that ends the name, of each size: the name holds exactly its bytes.
+      {"caf\xC3\xA9", "caf&#xE9;"},
+      {"\xE4\xB8\xAD", "&#x4E2D;"},
+      {"a\xF0\x9F\x98\x80", "a&#x1F600;"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(convert("", {}, nullptr, c.name).page.find("<title>" + c.title + "</title>"),

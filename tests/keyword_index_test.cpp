@@ -425,6 +425,43 @@ TEST(KeywordIndex, KeysAtTheLastHomeSlotStayWithinTheSlots) {
   EXPECT_EQ(lookUp(index, miss), nullptr);
 }
 
+// Keys crowding the last two home slots, as many at each as one home may hold: those of the
+// last home would lie past the slots after it, so the build must take a new seed rather than
+// lay them out (AddressSanitizer tells of a store past the slots).
+TEST(KeywordIndex, KeysCrowdingTheLastHomesForceANewSeed) {
+  const std::size_t fit =
+      KeywordIndex(KeywordTable{}).probeLimit() - 1;  // displacements 0 to the limit
+  // 2 * fit keys get 2^7 homes at four per key.
+  ASSERT_EQ(2 * fit, 18u);
+  std::vector<std::string> keys = wordsWithTopBits(fit, 7, 0x7E, Access::kFirstSeed);
+  std::vector<std::string> last = wordsWithTopBits(fit + 1, 7, 0x7F, Access::kFirstSeed);
+  const std::string miss = last.back();
+  last.pop_back();
+  keys.insert(keys.end(), last.begin(), last.end());
+  expectRebuilt(keys, {miss});
+}
+
+// A key whose hash has its top 32 bits set, the largest tag there is: the tag after it is past
+// every 64-bit value, and must not wrap round to one that ends the search at once. Under a seed
+// whose length key is 0x0FFFFFFFF0000001, a word of 16 bytes whose low half is the low key has
+// the hash 16 times that.
+TEST(KeywordIndex, KeyWithTheLargestTagIsFound) {
+  const std::uint64_t lengthKey = 0x0FFFFFFFF0000001u;
+  const std::uint64_t seed = unmix(lengthKey) - 3 * Access::kGamma;
+  ASSERT_EQ(Access::lengthKey(seed), lengthKey);
+  const std::string key = withLowHalfKeyed("k0000000", seed);
+  const std::string sameHash = withLowHalfKeyed("k1111111", seed);
+  ASSERT_EQ(KeywordIndex::hash(key, seed) >> 32, 0xFFFFFFFFu);
+  ASSERT_EQ(KeywordIndex::hash(sameHash, seed), KeywordIndex::hash(key, seed));
+  const KeywordIndex index({{key, "red"}, {"int", "blue"}}, seed);
+  ASSERT_EQ(index.seed(), seed);
+  const KeywordMarkup* entry = lookUp(index, key);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->markup, markupOf("red", key));
+  EXPECT_EQ(lookUp(index, sameHash), nullptr);
+  EXPECT_NE(lookUp(index, "int"), nullptr);
+}
+
 // Words that differ only in their middle bytes, the shape that a hash of the first and last
 // eight bytes puts into one chain, build at the first seed and at the usual limit: a hash
 // that left out a byte would have given them one hash and forced new seeds and a wider limit.

@@ -1,7 +1,9 @@
 // Runs the document writer on text in memory and splits the page it writes.
 #pragma once
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "convert/document_writer.h"
 #include "support/conversion.h"
@@ -33,8 +35,34 @@ inline Converted convert(const std::string& source, const HighlightSettings& set
   return result;
 }
 
-// The block sizes a table runs at besides the usual one: small enough that blocks end inside
-// words, comment marks, entities' bytes and UTF-8 characters.
-inline constexpr std::size_t kSmallBlockSizes[] = {1, 2, 3, 4, 5, 6, 7};
+// The block sizes a table runs at: small enough that blocks end inside words, comment marks,
+// entities' bytes and UTF-8 characters (1 to 7), a block of more than one chunk, and the
+// program's own.
+inline constexpr std::size_t kBlockSizes[] = {1, 2, 3, 4, 5, 6, 7, 65, kWholeBlocks};
+
+// One way to run a table: a classifier of this build at a block size.
+struct Way {
+  Classifier classifier;
+  std::size_t blockSize;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Way& way) {
+  return os << way.classifier.name << ", blocks of " << way.blockSize;
+}
+
+// Every classifier this build runs at every block size of kBlockSizes.
+inline std::vector<Way> everyWay() {
+  std::vector<Way> ways;
+  for (const Classifier& classifier : classifiersOfThisBuild()) {
+    for (std::size_t blockSize : kBlockSizes) ways.push_back({classifier, blockSize});
+  }
+  return ways;
+}
+
+inline Converted convert(const std::string& source, const HighlightSettings& settings,
+                         const KeywordTable* keywords, const Way& way,
+                         const std::string& pageName = "Page.html") {
+  return convert(source, settings, keywords, pageName, way.blockSize, way.classifier.classify);
+}
 
 }  // namespace javapage::testing_support

@@ -11,6 +11,8 @@ namespace javapage {
 namespace {
 
 using testing_support::convert;
+using testing_support::everyWay;
+using testing_support::Way;
 
 const KeywordTable kKeywords = {
     {"int", "blue"}, {"class", "blue"}, {"Demo", "purple"}, {"_", "red"}, {"a1", "red"}};
@@ -44,9 +46,8 @@ TEST_P(Highlighting, Page) {
   const Case& c = GetParam();
   auto coloured = convert(c.source, colours(), &kKeywords);
   EXPECT_EQ(coloured.body, c.body);
-  for (std::size_t blockSize : testing_support::kSmallBlockSizes) {
-    EXPECT_EQ(convert(c.source, colours(), &kKeywords, "Page.html", blockSize).body, c.body)
-        << "blocks of " << blockSize;
+  for (const Way& way : everyWay()) {
+    EXPECT_EQ(convert(c.source, colours(), &kKeywords, way).body, c.body) << way;
   }
   // Colour never changes what the summary learns.
   auto plain = convert(c.source, colours());
@@ -151,7 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "WordAtLineEndAndTab", .source = "int\tint", .body = kInt + " " + kInt},
         Case{.name = "WordLongerThanAnyKey",
              .source = "classes " + std::string(5000, 'x') + " class",
-             .body = "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"}),
+             .body = "classes " + std::string(5000, 'x') + " <font color=\"blue\">class</font>"},
+        // Longer than any key, so taken up to each block's end and carried on: at small blocks
+        // its tail starts a block after blocks that hold nothing but its bytes.
+        Case{.name = "LongWordEndingInAKey",
+             .source = std::string(150, 'x') + "int " + std::string(150, 'y') + "class int",
+             .body = std::string(150, 'x') + "int " + std::string(150, 'y') + "class " + kInt},
+        // The program's first block holds nothing but the word's letters, and the next starts
+        // with more than two chunks of its digits: the word's first letter lies a block back.
+        Case{.name = "WordOverABlockAndTwoChunksOfDigits",
+             .source = std::string(kTextBufferSize, 'x') + std::string(200, '1') + "int int",
+             .body = std::string(kTextBufferSize, 'x') + std::string(200, '1') + "int " + kInt}),
     caseName);
 
 TEST(Highlighting, LineNumbersInsideABlockComment) {
@@ -187,7 +198,9 @@ TEST(Highlighting, WordBytesAtTheirBounds) {
                kw("k") + ":"},
   };
   for (const Bound& c : cases) {
-    EXPECT_EQ(convert(c.source, colours(), &table).body, c.body) << c.source;
+    for (const Way& way : everyWay()) {
+      EXPECT_EQ(convert(c.source, colours(), &table, way).body, c.body) << c.source << ", " << way;
+    }
   }
 }
 
@@ -227,7 +240,10 @@ TEST(Highlighting, ColumnsMatchTheSource) {
       {.line = "a1\t", .columns = 4},
   };
   for (const Width& w : widths) {
-    EXPECT_EQ(convert(w.line, colours(), &kKeywords).stats.characterCount, w.columns) << w.line;
+    for (const Way& way : everyWay()) {
+      EXPECT_EQ(convert(w.line, colours(), &kKeywords, way).stats.characterCount, w.columns)
+          << w.line << ", " << way;
+    }
   }
 }
 
@@ -244,17 +260,31 @@ TEST(Highlighting, CommentsAndStringsAtTheProgramsBlockBoundary) {
   const std::string blockComment = "a " + kComment + "/* int */" + kAfterBlock;
   const std::string string = "a " + kString + "&quot; int&quot;</font>";
   const Boundary cases[] = {
-      {"a // int", 2, lineComment},     {"a // int", 3, lineComment},
-      {"a // int", 5, lineComment},     {"a /* int */", 2, blockComment},
-      {"a /* int */", 5, blockComment}, {"a \" int\"", 2, string},
+      {"a // int", 2, lineComment},
+      {"a // int", 3, lineComment},
+      {"a // int", 5, lineComment},
+      {"a /* int */", 2, blockComment},
+      {"a /* int */", 5, blockComment},
+      {"a \" int\"", 2, string},
       {"a \" int\"", 4, string},
+      // A mark split by the block's end: the block ends after its first byte, which the reader
+      // must not take alone.
+      {"a /* int */ int", 10, blockComment + " " + kInt},
+      {"a /* int */", 3, blockComment},
+      {"a \"\\\" int\"", 4, "a " + kString + "&quot;\\\" int&quot;</font>"},
   };
   for (const Boundary& c : cases) {
     // A first line of plain bytes puts the line where its byte at starts a block.
     std::string first(kTextBufferSize - 1 - c.at, '.');
-    std::string body = convert(first + "\n" + c.line, colours(), &kKeywords).body;
-    ASSERT_TRUE(body.starts_with(first + "\n")) << c.line << ", the first line";
-    EXPECT_EQ(body.substr(first.size() + 1), c.shown) << c.line << ", block from its byte " << c.at;
+    for (const testing_support::Classifier& classifier :
+         testing_support::classifiersOfThisBuild()) {
+      std::string body = convert(first + "\n" + c.line, colours(), &kKeywords, "Page.html",
+                                 kTextBufferSize, classifier.classify)
+                             .body;
+      ASSERT_TRUE(body.starts_with(first + "\n")) << c.line << ", the first line";
+      EXPECT_EQ(body.substr(first.size() + 1), c.shown)
+          << c.line << ", block from its byte " << c.at << ", " << classifier.name;
+    }
   }
 }
 

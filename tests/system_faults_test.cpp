@@ -66,6 +66,10 @@ long readFailingPartWay(int fd, char* data, std::size_t size) {
 
 long writeNothing(int, const char*, std::size_t) { return 0; }
 
+long readOneByte(int fd, char* data, std::size_t size) {
+  return static_cast<long>(::read(fd, data, size > 0 ? 1 : 0));
+}
+
 long writeOneByte(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size > 0 ? 1 : 0));
 }
@@ -82,6 +86,26 @@ long writeAllButTheLastByteThenFail(int fd, const char* data, std::size_t size) 
     return -1;
   }
   return static_cast<long>(::write(fd, data, size - 1));
+}
+
+// A signal caught by a handler installed without SA_RESTART makes the read or write it
+// interrupts fail with EINTR: here every other call.
+int interruptions = 0;
+
+long readInterruptedEveryOther(int fd, char* data, std::size_t size) {
+  if (++interruptions % 2 == 1) {
+    errno = EINTR;
+    return -1;
+  }
+  return static_cast<long>(::read(fd, data, size));
+}
+
+long writeInterruptedEveryOther(int fd, const char* data, std::size_t size) {
+  if (++interruptions % 2 == 1) {
+    errno = EINTR;
+    return -1;
+  }
+  return static_cast<long>(::write(fd, data, size));
 }
 
 int noTemporaryFile() { return os::kNoFile; }
@@ -195,6 +219,37 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
     EXPECT_EQ(text, translated) << c.name;
     EXPECT_EQ(buffer.failed(), c.failed) << c.name;
   }
+}
+
+// An interrupted read or write is made again: nothing is lost, and nothing fails.
+TEST(TextReadBuf, InterruptedReadsAndWritesAreMadeAgain) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  TemporaryDirectory dir("javapage-faults");
+  dir.write("in", bytes);
+  FaultySystem faults;
+  interruptions = 0;
+  faults.calls().read = readInterruptedEveryOther;
+  faults.calls().write = writeInterruptedEveryOther;
+  int fd = ::open((dir.path() / "in").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  TextReadBuf buffer(16);
+  buffer.attach(fd);
+  std::string text;
+  for (int byte = buffer.get(); byte != TextReadBuf::kEnd; byte = buffer.get()) {
+    text += static_cast<char>(byte);
+  }
+  ::close(fd);
+  EXPECT_EQ(text, model::readAsText(bytes));
+  EXPECT_FALSE(buffer.failed());
+  TextOutputFile out;
+  out.open((dir.path() / "out").string());
+  ASSERT_TRUE(out.isOpen());
+  out.write(text);
+  out.close();
+  EXPECT_FALSE(out.fail());
+  EXPECT_EQ(dir.read("out"), bytes);
+  EXPECT_GT(interruptions, 2);
 }
 
 TEST(TextInputFile, ARealReadErrorIsKeptAfterClosing) {
@@ -334,8 +389,9 @@ TEST(WriteAll, FailsRatherThanWaitsWhenTheReaderGoes) {
   reader.join();
 }
 
-// Where the temporary file stands: there, not to be made, or full after its first bytes.
-enum class Spill { kFile, kNoFile, kFullAfterOneSpill };
+// Where the temporary file stands: there, not to be made, full after its first bytes, or
+// read and written a byte at a time.
+enum class Spill { kFile, kNoFile, kFullAfterOneSpill, kOneByteAtATime };
 
 TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
   struct Case {
@@ -356,6 +412,7 @@ TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
        .bound = 3,
        .count = 1000,
        .spill = Spill::kFullAfterOneSpill},
+      {.name = "many, a byte a call", .bound = 3, .count = 100, .spill = Spill::kOneByteAtATime},
   };
   for (const Case& c : cases) {
     FaultySystem faults;
@@ -364,13 +421,17 @@ TEST(SpillingLongLines, KeepsEveryEntryInOrderWithFewInMemory) {
       writableUpTo = static_cast<off_t>(c.bound * sizeof(LongLine));
       faults.calls().write = writeUntilFull;
     }
+    if (c.spill == Spill::kOneByteAtATime) {
+      faults.calls().read = readOneByte;
+      faults.calls().write = writeOneByte;
+    }
     SpillingLongLines list(c.bound);
     std::vector<LongLine> expected;
     for (int i = 0; i < c.count; ++i) {
       LongLine line{3 * i + 1, 75 + i};
       list.append(line);
       expected.push_back(line);
-      if (c.spill == Spill::kFile) {
+      if (c.spill == Spill::kFile || c.spill == Spill::kOneByteAtATime) {
         ASSERT_LE(list.inMemory(), c.bound) << c.name;
       }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_in_memory.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "support/page_model.h"
@@ -172,6 +173,13 @@ TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
   out.write("text\n");
   out.close();
   EXPECT_TRUE(out.fail());
+  // A new file starts without the old failure.
+  TemporaryDirectory dir("javapage-text");
+  out.open((dir / "page").string());
+  out.write("text\n");
+  out.close();
+  EXPECT_FALSE(out.fail());
+  EXPECT_EQ(dir.read("page"), "text\r\n");
 }
 
 // Lines as std::getline takes them: up to a line feed, which is taken and not kept; a last line
@@ -230,6 +238,30 @@ TEST(TextInputFile, KnowsItsOwnFileUnderAnotherName) {
   EXPECT_TRUE(in.isSameFileAs(dir.path() / "." / "file"));
   EXPECT_FALSE(in.isSameFileAs(dir / "other"));
   EXPECT_FALSE(in.isSameFileAs(file + ".missing"));
+}
+
+}  // namespace
+}  // namespace javapage
+
+namespace javapage {
+namespace {
+
+// Lines filled in place, with more space needed again and again, end in CR LF as in a page file.
+TEST(PageInMemory, EndsEveryLineWithCrLfAcrossGrowth) {
+  PageInMemory page(4);
+  std::string expected;
+  LineSink::Span span = page.span();
+  for (int i = 0; i < 1000; ++i) {
+    for (char c : std::string("ab")) {
+      if (span.begin == span.end) span = page.flush(span.begin, LineSink::Flush::fullSpan);
+      *span.begin++ = c;
+    }
+    span = page.flush(span.begin, LineSink::Flush::lineEnd);
+    expected += "ab\r\n";
+  }
+  span = page.flush(span.begin, LineSink::Flush::lineFeed);
+  page.flush(span.begin, LineSink::Flush::all);
+  EXPECT_EQ(page.take(), expected + "\r\n");
 }
 
 }  // namespace

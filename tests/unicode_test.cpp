@@ -24,6 +24,13 @@ TEST(Unicode, NamesInEveryPlaneComeBackAsTheyWere) {
       {"fullwidth full stop and solidus", u"a\uff0e\uff0f", "a\xEF\xBC\x8E\xEF\xBC\x8F"},
       {"the last of the first plane", u"\uffff", "\xEF\xBF\xBF"},
       {"emoji, a surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      // The first and last units of each half of a surrogate pair.
+      {"the first past the first plane", u"\U00010000", "\xF0\x90\x80\x80"},
+      {"the last of a high surrogate's first", u"\U000103FF", "\xF0\x90\x8F\xBF"},
+      {"the first of the second high surrogate", u"\U00010400", "\xF0\x90\x90\x80"},
+      {"the first of the last high surrogate", u"\U0010FC00", "\xF4\x8F\xB0\x80"},
+      {"emoji among other letters", u"a\U0001F600\u00e9\U0001F4BE.java",
+       "a\xF0\x9F\x98\x80\xC3\xA9\xF0\x9F\x92\xBE.java"},
       {"the last code point", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
       {"NUL", std::u16string(1, u'\0'), std::string(1, '\0')},
   };
@@ -38,9 +45,13 @@ TEST(Unicode, NamesInEveryPlaneComeBackAsTheyWere) {
 // name: it becomes bytes that no well-formed UTF-8 holds, which are refused on the way back.
 TEST(Unicode, ALoneSurrogateIsNeverAnotherName) {
   const std::u16string names[] = {
-      std::u16string(u"a") + char16_t{0xD800} + u".java", std::u16string(u"a") + char16_t{0xDC00},
+      std::u16string(u"a") + char16_t{0xD800} + u".java",
+      std::u16string(u"a") + char16_t{0xDC00},
       std::u16string(1, char16_t{0xDBFF}),
       std::u16string{char16_t{0xDC00}, char16_t{0xD800}},  // a pair in the wrong order
+      // The units just outside the high surrogates, before a low one.
+      std::u16string{char16_t{0xD7FF}, char16_t{0xDC00}},
+      std::u16string{char16_t{0xDC00}, char16_t{0xDC00}},
   };
   for (const std::u16string& name : names) {
     const std::string bytes = unicode::utf8FromUtf16(name);

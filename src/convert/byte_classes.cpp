@@ -6,10 +6,14 @@
 
 #include "convert/escaped_bytes.h"
 
-#if !defined(JAVAPAGE_SCALAR_ONLY) && (defined(__x86_64__) || defined(__i386__))
+// WebAssembly's 128-bit vectors take SSE2's intrinsics too, through emscripten's header.
+#if !defined(JAVAPAGE_SCALAR_ONLY) && \
+    (defined(__x86_64__) || defined(__i386__) || defined(__wasm_simd128__))
 #define JAVAPAGE_SSE2_PATH 1
-#include <cpuid.h>
 #include <emmintrin.h>
+#if !defined(__wasm_simd128__)
+#include <cpuid.h>
+#endif
 #if defined(__x86_64__)
 #define JAVAPAGE_AVX2_PATH 1
 #include <immintrin.h>

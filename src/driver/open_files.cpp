@@ -1,32 +1,14 @@
 #include "driver/open_files.h"
 
-#include <string_view>
-
+#include "driver/file_names.h"
 #include "platform/os.h"
 
 namespace javapage {
 
 namespace {
 
-void completeName(std::string& name, const char* extension) {
-  if (name.find('.') == std::string::npos) name += extension;
-}
-
-// A page named like a Java source would overwrite one, most often the second of two sources
-// that a shell's *.java gave. The name is taken as the system opens it, letter case aside: each
-// name the system resolves it to counts, so a link or another spelling cannot reach a source.
-bool endsInJava(std::string_view name) {
-  constexpr std::string_view kJava = ".java";
-  if (name.size() < kJava.size()) return false;
-  name.remove_prefix(name.size() - kJava.size());
-  for (std::size_t i = 0; i < kJava.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kJava[i]) return false;
-  }
-  return true;
-}
-
+// Each name the system resolves the page's name to counts, so a link or another spelling cannot
+// reach a source.
 bool namesAJavaSource(const std::string& name) {
   for (const std::string& opened : os::namesAsOpened(name)) {
     if (endsInJava(opened)) return true;
@@ -38,8 +20,8 @@ bool namesAJavaSource(const std::string& name) {
 
 bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceName,
                std::string& pageName, ConsoleOutput& err) {
-  completeName(sourceName, ".java");
-  completeName(pageName, ".html");
+  completeName(sourceName, kSourceExtension);
+  completeName(pageName, kPageExtension);
   source.open(sourceName);
   if (source.fail()) {
     err << "The .java file could not be opened.\n";
@@ -51,7 +33,7 @@ bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceN
     return false;
   }
   if (namesAJavaSource(pageName)) {
-    err << "The .html file name must not end in .java.\n";
+    err << kJavaPageNameRefused;
     return false;
   }
   page.open(pageName);

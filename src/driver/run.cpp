@@ -7,6 +7,7 @@
 #include "config/keyword_file.h"
 #include "convert/convert_to_html.h"
 #include "convert/keyword_index.h"
+#include "driver/file_names.h"
 #include "driver/open_files.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
@@ -29,13 +30,6 @@ void askForNames(Console& console, std::string& sourceName, std::string& pageNam
   discardRestOfLine(console.in);
   sourceName = os::nameFromInput(std::move(sourceName));
   pageName = os::nameFromInput(std::move(pageName));
-}
-
-// The single argument names the source; the page takes its name up to the last dot.
-std::string pageNameFor(const std::string& sourceArgument) {
-  auto dot = sourceArgument.rfind('.');
-  if (dot == std::string::npos) return sourceArgument + ".html";
-  return sourceArgument.substr(0, dot);
 }
 
 void takeNames(int argc, const char* const* argv, Console& console, std::string& sourceName,
@@ -74,9 +68,7 @@ int runSequence(int argc, const char* const* argv, Console& console) {
   takeNames(argc, argv, console, sourceName, pageName);
   if (!openFiles(source, page, sourceName, pageName, console.err)) return fail(console);
 
-  // The class name is the source name up to its last dot, directory part and all.
-  std::string className = sourceName.substr(0, sourceName.rfind('.'));
-  keywords.insert_or_assign(className, highlightSettings.classNameColor);
+  keywords.insert_or_assign(classNameFor(sourceName), highlightSettings.classNameColor);
 
   convertToHtml(source, page, pageName, keywords);
   // The page then holds what was read before the error, and its end.

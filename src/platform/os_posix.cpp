@@ -180,8 +180,9 @@ std::string nameFromInput(std::string typed) { return typed; }  // a name is its
 void setUpConsole() {}  // POSIX streams are never translated.
 
 void ignoreWriteSignals() {
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
+  // The handlers they replace are the defaults, never put back.
+  static_cast<void>(::signal(SIGPIPE, SIG_IGN));
+  static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
 }
 
 }  // namespace javapage::os

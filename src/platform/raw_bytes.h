@@ -12,7 +12,7 @@ namespace javapage {
 class RawBytes {
  public:
   explicit RawBytes(std::size_t size)
-      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+      : bytes_(new char[size]), size_(size) {}  // default-initialised: not cleared
   char* data() const { return bytes_.get(); }
   std::size_t size() const { return size_; }
 

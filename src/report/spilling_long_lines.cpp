@@ -55,7 +55,8 @@ bool SpillingLongLines::visit(const std::function<void(const LongLine&)>& visito
   if (spilled_ > 0 && whole) {
     // Read back in pieces no larger than what memory holds.
     const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(spilled_, memoryBound_));
-    auto entries = std::make_unique_for_overwrite<LongLine[]>(piece);
+    // Not std::make_unique_for_overwrite, which not every standard library has.
+    std::unique_ptr<LongLine[]> entries(new LongLine[piece]);
     for (std::uint64_t left = spilled_; left > 0;) {
       const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece));
       if (!readFully(file_, reinterpret_cast<char*>(entries.get()), count * kEntryBytes)) {

@@ -217,6 +217,8 @@ const firefoxQuietPrefs = {
   'network.trr.mode': 5,
   'security.OCSP.enabled': 0,
   'security.remote_settings.crlite_filters.enabled': false,
+  // Firefox's default, set all the same: a file's page is an origin of its own, as users have it.
+  'security.fileuri.strict_origin_policy': true,
   'services.settings.server': 'http://127.0.0.1:9/',
   'toolkit.telemetry.enabled': false,
   'toolkit.telemetry.server': '',

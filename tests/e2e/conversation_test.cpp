@@ -103,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
        .out = kPrompts +
               completed("out.html", "Shapes.java", {.lineCount = 1, .characterCount = 1}),
        .written = {{"out.html", page("out.html", "x")}}},
+  // Opening the page empties it: nothing of a longer page that was there stays after the new one.
+  Case{.name = "ExistingLongerPageIsReplacedWhole",
+       .setup = {.args = {"A.java"},
+                 .files = {{"A.java", "x\n"}, {"A.html", std::string(100000, 'o') + "\n"}}},
+       .out = completed("A.html", "A.java", {.lineCount = 1, .characterCount = 1}),
+       .written = {{"A.html", page("A.html", "x")}}},
   Case{.name = "PromptsInputEndsAfterFirstName",
        .setup = {.files = {{"Shapes.java", "x\n"}}, .input = "Shapes"},
        .out = kPrompts + completed(".html", "Shapes.java", {.lineCount = 1, .characterCount = 1}),
@@ -136,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
   Case{.name = "TwoSources",
        .setup = {.args = {"Long.java", "Void.java"},
                  .files = {{"Long.java", "class Long\n"}, {"Void.java", "class Void\n"}}},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  Case{.name = "PageNamedOnlyDotJava",
+       .setup = {.args = {"A.java", ".java"}, .files = {{"A.java", "x\n"}, {".java", "y\n"}}},
        .out = kPause, .err = kJavaPage, .exitCode = 1},
   Case{.name = "PageThatDoesNotExistYet",
        .setup = {.args = {"A.java", "New.java"}, .files = {{"A.java", "x\n"}}},

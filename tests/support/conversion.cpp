@@ -8,20 +8,36 @@
 
 namespace javapage::testing_support {
 
-MemoryBlocks::MemoryBlocks(std::string_view text, std::size_t blockSize, std::size_t offset)
+MemoryBlocks::MemoryBlocks(std::string_view text, std::size_t blockSize, std::size_t offset,
+                           Handout handout)
     : memory_(std::make_unique<char[]>(offset + text.size() + kPadding)),
       bytes_(memory_.get() + offset),
       size_(text.size()),
-      blockSize_(std::max<std::size_t>(blockSize, 1)) {
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      offset_(offset),
+      handout_(handout) {
   if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
 }
 
-// The kept bytes lie right before the new ones already.
 TextBlocks::Block MemoryBlocks::nextBlock(std::size_t keep) {
-  const char* begin = bytes_ + read_ - keep;
-  if (read_ == size_) return {begin, bytes_ + read_, true};
-  read_ += std::min(blockSize_, size_ - read_);
-  return {begin, bytes_ + read_, false};
+  const std::size_t from = read_ - keep;
+  const bool ended = read_ == size_;
+  if (!ended) read_ += std::min(blockSize_, size_ - read_);
+  if (handout_ == Handout::inPlace) return {bytes_ + from, bytes_ + read_, ended};
+  // Memory of the block's own size, so that AddressSanitizer tells of a read past the padding;
+  // make_unique clears it.
+  const std::size_t size = read_ - from;
+  block_ = std::make_unique<char[]>(offset_ + size + kPadding);
+  char* begin = block_.get() + offset_;
+  if (size > 0) std::memcpy(begin, bytes_ + from, size);
+  return {begin, begin + size, ended};
+}
+
+std::vector<Classifier> classifiersOfThisBuild() {
+  std::vector<Classifier> classifiers = {{"table", classifyBytes}};
+  if (hasSse2()) classifiers.push_back({"SSE2", classifySse2});
+  if (hasAvx2()) classifiers.push_back({"AVX2", classifyAvx2});
+  return classifiers;
 }
 
 MemorySink::MemorySink(std::size_t spanSize)

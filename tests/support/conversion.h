@@ -23,8 +23,18 @@ namespace javapage::testing_support {
 // It lies offset bytes into memory of its own, so that tests can choose its alignment.
 class MemoryBlocks : public TextBlocks {
  public:
+  enum class Handout {
+    // Each block copied, the kept bytes first, into memory of its own (offset bytes into it)
+    // that TextBlocks::kPadding zero bytes follow, as TextReadBuf pads its buffer: a reader that
+    // looks past a block's end finds the padding, never the bytes the next block brings.
+    copied,
+    // Views into the whole text, which the padding follows: for benchmarks, which time the
+    // conversion alone.
+    inPlace,
+  };
+
   explicit MemoryBlocks(std::string_view text, std::size_t blockSize = 64 * 1024,
-                        std::size_t offset = 0);
+                        std::size_t offset = 0, Handout handout = Handout::copied);
   Block nextBlock(std::size_t keep) override;
   // From the text's start again.
   void rewind() { read_ = 0; }
@@ -34,8 +44,21 @@ class MemoryBlocks : public TextBlocks {
   char* bytes_;  // the text, then its padding
   std::size_t size_;
   std::size_t blockSize_;
-  std::size_t read_ = 0;  // bytes handed out
+  std::size_t offset_;
+  Handout handout_;
+  std::size_t read_ = 0;           // bytes handed out
+  std::unique_ptr<char[]> block_;  // the last block copied, and its padding
 };
+
+// A classifier of this build, and its name for a test's messages.
+struct Classifier {
+  const char* name;
+  ClassifyBlock classify;
+};
+
+// Every classifier this build and processor run: the table, and SSE2 and AVX2 where hasSse2()
+// and hasAvx2() tell that they are there.
+std::vector<Classifier> classifiersOfThisBuild();
 
 // A page in memory: what is written, each line end a line feed. The room handed out holds
 // roomSize bytes.

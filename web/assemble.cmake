@@ -1,0 +1,27 @@
+# Puts the module's script and the page's script into the page. Run as cmake -DTEMPLATE=...
+# -DMODULE=... -DSCRIPT=... -DVERSION=... -DOUTPUT=... -P assemble.cmake.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${TEMPLATE} page)
+file(READ ${MODULE} module)
+file(READ ${SCRIPT} script)
+foreach(part IN ITEMS module script)
+  # Inside a script element, "</script" would end it early.
+  string(TOLOWER "${${part}}" lower)
+  string(FIND "${lower}" "</script" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the ${part} holds </script, which would end its script element")
+  endif()
+endforeach()
+# Placeholders replaced one at a time, so that text in a script is never taken for one.
+string(FIND "${page}" "@MODULE_SCRIPT@" at)
+string(SUBSTRING "${page}" 0 ${at} head)
+math(EXPR rest "${at} + 15")
+string(SUBSTRING "${page}" ${rest} -1 page)
+string(FIND "${page}" "@PAGE_SCRIPT@" at)
+string(SUBSTRING "${page}" 0 ${at} middle)
+math(EXPR rest "${at} + 13")
+string(SUBSTRING "${page}" ${rest} -1 tail)
+string(REPLACE "@VERSION@" "${VERSION}" head "${head}")
+string(REPLACE "@VERSION@" "${VERSION}" middle "${middle}")
+string(REPLACE "@VERSION@" "${VERSION}" tail "${tail}")
+file(WRITE ${OUTPUT} "${head}${module}${middle}${script}${tail}")
