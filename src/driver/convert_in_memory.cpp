@@ -31,7 +31,7 @@ std::string pageOf(std::string_view source, const std::string& pageName,
   const KeywordIndex index(keywords);
   TextReadBuf text;
   text.attach(source);
-  // Room for the page of typical code from the start, about 2.4 times its source: no copy as
+  // A buffer for the page of typical code from the start, about 2.4 times its source: no copy as
   // it grows, and no more memory at its peak than the page itself takes.
   PageInMemory page(source.size() / 2 * 5 + kTextBufferSize);
   writePage(text, page, pageName, settings, stats, &index);
