@@ -162,12 +162,18 @@ JAVAPAGE_SSE2 inline unsigned maskOf(__m128i lanes) {
   return static_cast<unsigned>(_mm_movemask_epi8(lanes));
 }
 
-// The text stops: a compare with each ASCII one, and the bytes themselves, whose sign bit, all
+// Whether each byte passes a test of kAsciiTextStopMatches.
+JAVAPAGE_SSE2 inline __m128i matches(__m128i bytes, ByteMatch match) {
+  return is(match.mask == '\xFF' ? bytes : _mm_and_si128(bytes, _mm_set1_epi8(match.mask)),
+            match.value);
+}
+
+// The text stops: the ASCII ones by their tests, and the bytes themselves, whose sign bit, all
 // that movemask reads, marks 0x80 and up.
-template <std::size_t... kStop>
-JAVAPAGE_SSE2 inline __m128i textStopsOf(__m128i bytes, std::index_sequence<kStop...>) {
+template <std::size_t... kTest>
+JAVAPAGE_SSE2 inline __m128i textStopsOf(__m128i bytes, std::index_sequence<kTest...>) {
   __m128i stops = bytes;
-  ((stops = _mm_or_si128(stops, is(bytes, kAsciiTextStops[kStop]))), ...);
+  ((stops = _mm_or_si128(stops, matches(bytes, kAsciiTextStopMatches[kTest]))), ...);
   return stops;
 }
 
@@ -176,7 +182,8 @@ JAVAPAGE_SSE2 inline Masks16 classify16(const char* data) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
   const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 1));
   const __m128i slashAfter = is(after, '/');
-  const __m128i textStops = textStopsOf(bytes, std::make_index_sequence<kAsciiTextStops.size()>());
+  const __m128i textStops =
+      textStopsOf(bytes, std::make_index_sequence<kAsciiTextStopMatches.size()>());
   const __m128i backslashes =
       _mm_and_si128(is(bytes, '\\'), _mm_or_si128(is(after, '"'), is(after, '\\')));
   const __m128i marks =
@@ -263,10 +270,15 @@ JAVAPAGE_AVX2 inline std::uint32_t maskOf(__m256i lanes) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
 }
 
-template <std::size_t... kStop>
-JAVAPAGE_AVX2 inline __m256i textStopsOf(__m256i bytes, std::index_sequence<kStop...>) {
+JAVAPAGE_AVX2 inline __m256i matches(__m256i bytes, ByteMatch match) {
+  return is(match.mask == '\xFF' ? bytes : _mm256_and_si256(bytes, _mm256_set1_epi8(match.mask)),
+            match.value);
+}
+
+template <std::size_t... kTest>
+JAVAPAGE_AVX2 inline __m256i textStopsOf(__m256i bytes, std::index_sequence<kTest...>) {
   __m256i stops = bytes;
-  ((stops = _mm256_or_si256(stops, is(bytes, kAsciiTextStops[kStop]))), ...);
+  ((stops = _mm256_or_si256(stops, matches(bytes, kAsciiTextStopMatches[kTest]))), ...);
   return stops;
 }
 
@@ -275,7 +287,8 @@ JAVAPAGE_AVX2 inline Masks32 classify32(const char* data) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
   const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
   const __m256i slashAfter = is(after, '/');
-  const __m256i textStops = textStopsOf(bytes, std::make_index_sequence<kAsciiTextStops.size()>());
+  const __m256i textStops =
+      textStopsOf(bytes, std::make_index_sequence<kAsciiTextStopMatches.size()>());
   const __m256i backslashes =
       _mm256_and_si256(is(bytes, '\\'), _mm256_or_si256(is(after, '"'), is(after, '\\')));
   const __m256i marks =

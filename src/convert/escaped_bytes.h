@@ -63,6 +63,44 @@ inline constexpr auto kAsciiTextStops = [] {
   }
   return stops;
 }();
+// A test of a byte: (byte & mask) == value.
+struct ByteMatch {
+  char mask;
+  char value;
+};
+
+// The ASCII text stops as tests for the vector compares, one for each pair of stops that differ
+// in one bit (" and &, < and >) and one for each other stop: fewer compares than stops.
+inline constexpr auto kAsciiTextStopMatches = [] {
+  struct Matches {
+    std::array<ByteMatch, kAsciiTextStops.size()> items{};
+    std::size_t size = 0;
+  };
+  constexpr auto matchesOf = [] {
+    Matches matches;
+    std::array<bool, kAsciiTextStops.size()> used{};
+    for (std::size_t i = 0; i < kAsciiTextStops.size(); ++i) {
+      if (used[i]) continue;
+      used[i] = true;
+      const auto a = static_cast<unsigned char>(kAsciiTextStops[i]);
+      unsigned char mask = 0xFF;
+      for (std::size_t j = i + 1; j < kAsciiTextStops.size() && mask == 0xFF; ++j) {
+        const auto differ = static_cast<unsigned char>(a ^ kAsciiTextStops[j]);
+        if (!used[j] && (differ & (differ - 1)) == 0) {
+          used[j] = true;
+          mask = static_cast<unsigned char>(~differ);
+        }
+      }
+      matches.items[matches.size++] = {static_cast<char>(mask), static_cast<char>(a & mask)};
+    }
+    return matches;
+  };
+  constexpr Matches kAll = matchesOf();
+  std::array<ByteMatch, kAll.size> matches{};
+  for (std::size_t i = 0; i < kAll.size; ++i) matches[i] = kAll.items[i];
+  return matches;
+}();
+
 static_assert(
     [] {
       for (std::size_t byte = 0x80; byte < 256; ++byte) {
