@@ -107,29 +107,44 @@ class LineNumberPrefix {
 
 // The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
 // highlighter asked for. Of the bytes with an entity the highlighter asks for the double quote
-// alone; the entity goes in where it declines it.
+// alone; the entity goes in where it declines it. The dispatch is a switch on the byte, which
+// compiles to compares that need no load of the table before them (a lookup of the escape first
+// took more instructions on real code); the table gives the markup, and this check holds the
+// cases to it.
+static_assert(
+    [] {
+      for (std::size_t byte = 0; byte < 256; ++byte) {
+        const Escape escape = kEscapeOf[byte];
+        const bool entity = byte == '&' || byte == '<' || byte == '>' || byte == '"';
+        if ((escape == Escape::tab) != (byte == '\t') || (escape == Escape::entity) != entity ||
+            (escape == Escape::nonAscii) != (byte >= 0x80)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "putEvent's cases are the table's tab, entities and bytes from 0x80 up");
+
 template <bool kColour>
 [[gnu::always_inline]] inline Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
                                                SyntaxHighlighter* highlighter) {
   const char* at = line.next();
-  switch (kEscapeOf[byte]) {
-    case Escape::tab:
+  switch (byte) {
+    case '\t':
       page.replace(at, at + 1, kBlanks, line.advanceTab());
       return Outcome::handled;
-    case Escape::nonAscii:
-      return putNonAscii(line, page);
-    case Escape::entity:
-      if (!kColour || byte != '"') {
-        page.replace(at, at + 1, kEscapedBytes[byte].entity);
-        break;
-      }
-      [[fallthrough]];
+    case '&':
+    case '<':
+    case '>':
+      page.replace(at, at + 1, kEscapedBytes[byte].entity);
+      break;
     default:
+      if (byte >= 0x80) return putNonAscii(line, page);
       if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
-        if (byte == '"') page.replace(at, at + 1, kQuoteEntity);  // in a comment
       }
+      if (byte == '"') page.replace(at, at + 1, kQuoteEntity);
       break;
   }
   line.advance(1);
