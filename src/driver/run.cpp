@@ -8,10 +8,10 @@
 #include "convert/convert_to_html.h"
 #include "driver/file_names.h"
 #include "driver/open_files.h"
+#include "driver/run_report.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/os.h"
-#include "report/summary.h"
 
 namespace javapage {
 
@@ -51,7 +51,7 @@ void takeNames(int argc, const char* const* argv, Console& console, std::string&
 }
 
 int fail(Console& console) {
-  console.err << "There was a problem. Closing program.\n";
+  reportFailure(console);
   waitForEnter(console);
   return 1;
 }
@@ -75,13 +75,7 @@ int runSequence(int argc, const char* const* argv, Console& console) {
   if (unread) console.err << "The .java file could not be read.\n";
   if (page.fail()) console.err << "The .html file could not be written.\n";
   if (unread || page.fail()) return fail(console);
-  console.out << "File conversion complete.\n";
-  console.out << "Output saved as " << pageName << '\n';
-  console.out.flush();
-  if (!printSummary(sourceName, console.out, conversionStats)) {
-    console.err << "The list of long lines could not be read back.\n";
-    return fail(console);
-  }
+  if (!reportConversion(console, pageName, sourceName, conversionStats)) return fail(console);
   waitForEnter(console);
   return 0;
 }
@@ -94,7 +88,7 @@ int run(int argc, const char* const* argv, Console& console) {
   } catch (const std::bad_alloc&) {
     // Unwinding has closed the files and freed what the run held, so the messages and the
     // pause need nothing more.
-    console.err << "Not enough memory.\n";
+    reportOutOfMemory(console);
     return fail(console);
   }
 }
