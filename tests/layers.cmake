@@ -1,4 +1,4 @@
-# Checks the include lines of src/ and include/ against the layers the README's Layout names:
+# Checks the include lines of src/ and include/ against the layers docs/layout.md names:
 # src/driver uses src/config, src/convert and src/report, which use src/platform; the shared
 # records in include/javapage are below them all: their code is inline in their headers, which
 # include no I/O. No file uses the standard streams or their locale: the platform layer's own

@@ -1,5 +1,6 @@
 // The web page against the native program, side by side in one run, on the 8 MB corpus of
-// bench/compare (the JDK's java.base/java sources in name order, Debian's openjdk-17-source):
+// bench/compare (the JDK's java.base/java sources in name order, from the src.zip that
+// scripts/jdk-sources.sh finds):
 // - the conversion in the module (convertInMemory, the call the page makes) against the same
 //   function natively (bench/in_memory_bench) and the native writePage into memory
 //   (convert_bench's WritePage/memory), under node and in Chromium, Firefox and WebKit;
@@ -23,7 +24,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
-import { defaultSourceZip, javaFilesOf } from '../../tests/browser/jdk-sources.mjs';
+import { javaFilesOf, sourceZip, sourceZipMissing } from '../../tests/browser/jdk-sources.mjs';
 import { loadModule, moduleScript } from '../../tests/web/module.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -61,7 +62,8 @@ if (!args.includes('--no-build')) {
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'javapage-web-bench-'));
 const corpusFile = path.join(work, 'Corpus.java');
 {
-  const zip = process.env.JAVAPAGE_SRC_ZIP || defaultSourceZip;
+  if (!sourceZip) throw new Error(sourceZipMissing);
+  const zip = sourceZip;
   const files = [...javaFilesOf(zip)].filter(({ name }) => name.startsWith('java.base/java/'))
     .sort((a, b) => (a.name < b.name ? -1 : 1));
   const parts = [];

@@ -7,20 +7,21 @@
 #include "convert/document_writer.h"
 #include "convert/keyword_index.h"
 #include "driver/file_names.h"
+#include "driver/run_report.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/console.h"
 #include "platform/page_in_memory.h"
 #include "platform/text_buffer.h"
-#include "report/summary.h"
 
 namespace javapage {
 
 namespace {
 
+// The program's failure, without its pause.
 int fail(Console& console) {
-  console.err << "There was a problem. Closing program.\n";
+  reportFailure(console);
   return 1;
 }
 
@@ -61,13 +62,7 @@ int convertSequence(std::string_view source, std::string_view sourceArgument,
 
   ConversionStats stats;
   result.page = pageOf(source, result.pageName, settings, keywords, stats);
-  console.out << "File conversion complete.\n";
-  console.out << "Output saved as " << result.pageName << '\n';
-  console.out.flush();
-  if (!printSummary(sourceName, console.out, stats)) {
-    console.err << "The list of long lines could not be read back.\n";
-    return fail(console);
-  }
+  if (!reportConversion(console, result.pageName, sourceName, stats)) return fail(console);
   return 0;
 }
 
@@ -86,12 +81,12 @@ InMemoryConversion convertInMemory(std::string_view source, std::string_view sou
     } catch (const std::bad_alloc&) {
       // Unwinding has freed what the conversion held.
       result.page = std::string();
-      console.err << "Not enough memory.\n";
+      reportOutOfMemory(console);
       result.exitCode = fail(console);
     } catch (const TooManyKeys&) {
       // More keys than the index holds would not fit in memory beside it either.
       result.page = std::string();
-      console.err << "Not enough memory.\n";
+      reportOutOfMemory(console);
       result.exitCode = fail(console);
     }
     console.out.flush();

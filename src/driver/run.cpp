@@ -9,10 +9,10 @@
 #include "convert/keyword_index.h"
 #include "driver/file_names.h"
 #include "driver/open_files.h"
+#include "driver/run_report.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/os.h"
-#include "report/summary.h"
 
 namespace javapage {
 
@@ -52,7 +52,7 @@ void takeNames(int argc, const char* const* argv, Console& console, std::string&
 }
 
 int fail(Console& console) {
-  console.err << "There was a problem. Closing program.\n";
+  reportFailure(console);
   waitForEnter(console);
   return 1;
 }
@@ -76,13 +76,7 @@ int runSequence(int argc, const char* const* argv, Console& console) {
   if (unread) console.err << "The .java file could not be read.\n";
   if (page.fail()) console.err << "The .html file could not be written.\n";
   if (unread || page.fail()) return fail(console);
-  console.out << "File conversion complete.\n";
-  console.out << "Output saved as " << pageName << '\n';
-  console.out.flush();
-  if (!printSummary(sourceName, console.out, conversionStats)) {
-    console.err << "The list of long lines could not be read back.\n";
-    return fail(console);
-  }
+  if (!reportConversion(console, pageName, sourceName, conversionStats)) return fail(console);
   waitForEnter(console);
   return 0;
 }
@@ -95,11 +89,11 @@ int run(int argc, const char* const* argv, Console& console) {
   try {
     return runSequence(argc, argv, console);
   } catch (const std::bad_alloc&) {
-    console.err << "Not enough memory.\n";
+    reportOutOfMemory(console);
     return fail(console);
   } catch (const TooManyKeys&) {
     // More keys than the index holds would not fit in memory beside it either.
-    console.err << "Not enough memory.\n";
+    reportOutOfMemory(console);
     return fail(console);
   }
 }

@@ -1,11 +1,22 @@
-// Real Java sources for the browser tests: the .java files of Debian's openjdk-17-source
-// (its src.zip), read straight from the archive, and the measures that pick the files a
-// page is most likely to get wrong.
+// Real Java sources for the browser tests: the .java files of the JDK's src.zip (Debian's
+// openjdk-17-source, or openjdk-21-source where there is no 17), read straight from the
+// archive, and the measures that pick the files a page is most likely to get wrong.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { isValidUtf8 } from './expected.mjs';
 
-export const defaultSourceZip = '/usr/lib/jvm/openjdk-17/lib/src.zip';
+// The src.zip that scripts/jdk-sources.sh finds (JAVAPAGE_SRC_ZIP when set), without
+// installing anything; null when there is none, with the script's reason in sourceZipMissing.
+const lookup = spawnSync('bash', [
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'scripts', 'jdk-sources.sh'),
+  '--installed',
+], { encoding: 'utf8' });
+export const sourceZip = lookup.status === 0 ? lookup.stdout.trim() : null;
+export const sourceZipMissing = sourceZip ? '' :
+  (lookup.stderr || lookup.error?.message || 'scripts/jdk-sources.sh failed').trim();
 
 // Every .java file of a zip archive, as { name, bytes }, in the order of its central
 // directory. Only what src.zip uses is read: stored or deflated entries, no zip64.

@@ -8,10 +8,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { outDir, repo } from './browsers.mjs';
-import { defaultSourceZip, javaFilesOf } from './jdk-sources.mjs';
+import { javaFilesOf, sourceZip as foundZip, sourceZipMissing } from './jdk-sources.mjs';
 
 const program = path.resolve(process.argv[2] ?? path.join(repo, 'build', 'ci', 'javapage'));
-const sourceZip = process.argv[3] ?? defaultSourceZip;
+const sourceZip = process.argv[3] ?? foundZip;
+if (!sourceZip) {
+  console.error(sourceZipMissing);
+  process.exit(1);
+}
 const keywordFile = path.join(repo, 'examples', 'complete', 'keyWords.txt');
 const workers = Math.min(6, os.availableParallelism());
 

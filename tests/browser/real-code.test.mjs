@@ -15,7 +15,7 @@
 // afresh from the archive on every run, and those of made-sources.mjs.
 //
 // Environment: JAVAPAGE_PROGRAM (the javapage executable, required), JAVAPAGE_SRC_ZIP (the
-// archive; Debian's openjdk-17-source when unset), JAVAPAGE_ENGINES (see locate.mjs),
+// archive; scripts/jdk-sources.sh finds it when unset), JAVAPAGE_ENGINES (see locate.mjs),
 // JAVAPAGE_BROWSER_OUT (see browsers.mjs). The table of what each engine showed is printed
 // at the end and kept as real-code-table.md and .json in the output directory.
 import { after, before, describe, test } from 'node:test';
@@ -24,17 +24,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { convert, launchEngine, outDir, pageUrl, repo, startPageServer, ways, writeTable } from './browsers.mjs';
 import { expectedLines, isValidUtf8, pageText, readKeywordFile, withoutC1 } from './expected.mjs';
-import { defaultSourceZip, pickRealSources } from './jdk-sources.mjs';
+import { pickRealSources, sourceZip, sourceZipMissing } from './jdk-sources.mjs';
 import { askedEngines } from './locate.mjs';
 import { madeSources } from './made-sources.mjs';
 
 const program = process.env.JAVAPAGE_PROGRAM;
-const sourceZip = process.env.JAVAPAGE_SRC_ZIP || defaultSourceZip;
 const keywordFile = path.join(repo, 'examples', 'complete', 'keyWords.txt');
 const pagesDir = path.join(outDir, 'real-code');
 
-const skipReason = !fs.existsSync(sourceZip) &&
-  `${sourceZip} is missing: install Debian's openjdk-17-source (setup.sh does, as root)`;
+const skipReason = !sourceZip && `${sourceZipMissing} (tests/browser/setup.sh installs it, as root)`;
 const picked = skipReason ? { mostComments: [], acute: [], acuteTotal: 0 } : pickRealSources(sourceZip);
 const sources = [
   ...picked.mostComments.map((file) => ({ ...file, why: `${file.comments} ended block comments` })),

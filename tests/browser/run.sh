@@ -30,9 +30,10 @@ for package in playwright-core puppeteer-core selenium-webdriver; do
   [ -f "$here/node_modules/$package/package.json" ] ||
     skip "$package is not installed; 'bash tests/browser/setup.sh' runs npm ci in tests/browser"
 done
-zip="${JAVAPAGE_SRC_ZIP:-/usr/lib/jvm/openjdk-17/lib/src.zip}"
-if [[ " ${tests[*]} " == *" real-code.test.mjs "* ]] && [ ! -f "$zip" ]; then
-  skip "$zip is missing; as root, 'bash tests/browser/setup.sh' installs Debian's openjdk-17-source"
+if [[ " ${tests[*]} " == *" real-code.test.mjs "* ]]; then
+  zip=$(bash "$here/../../scripts/jdk-sources.sh" --installed 2>&1) ||
+    skip "$zip; as root, 'bash tests/browser/setup.sh' installs it"
+  export JAVAPAGE_SRC_ZIP=$zip
 fi
 
 if [ -z "${JAVAPAGE_ENGINES:-}" ] && [ -n "${JAVAPAGE_SCREENSHOT:-}" ]; then

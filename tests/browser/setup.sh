@@ -2,8 +2,9 @@
 # Installs what the browser tests need, the Debian packages only as root: Node.js and npm
 # (Debian's nodejs and npm, when there is no node), the three engines (chromium; firefox-esr;
 # WebKitGTK's webkit2gtk-driver with libwebkit2gtk-4.1-0, whose MiniBrowser it drives, and
-# xvfb with xauth for MiniBrowser's X display), openjdk-17-source (whose src.zip the real-code
-# test reads), and then the npm packages of package-lock.json (npm ci). Does nothing when all
+# xvfb with xauth for MiniBrowser's X display), the JDK's sources that the real-code test
+# reads (the package scripts/jdk-sources.sh names: openjdk-17-source, or openjdk-21-source on
+# Debian 13), and then the npm packages of package-lock.json (npm ci). Does nothing when all
 # are in place already. What cannot be installed here is named, and the tests that need it
 # then report themselves skipped (under CI=true they fail instead).
 set -u
@@ -23,7 +24,8 @@ fi
 # xauth is only a recommendation of xvfb, and xvfb-run needs it.
 command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb)
 command -v xauth >/dev/null 2>&1 || missing+=(xauth)
-[ -f /usr/lib/jvm/openjdk-17/lib/src.zip ] || missing+=(openjdk-17-source)
+bash "$here/../../scripts/jdk-sources.sh" --installed >/dev/null 2>&1 ||
+  missing+=("$(bash "$here/../../scripts/jdk-sources.sh" --package)")
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Converts every Java file of the OpenJDK sources (Debian's openjdk-17-source) twice, once as
-# it is and once with CR LF line ends, and checks that every run succeeds and that both copies
+# Converts every Java file of the OpenJDK sources (the src.zip that scripts/jdk-sources.sh
+# finds: Debian's openjdk-17-source, or openjdk-21-source on Debian 13) twice, once as it is
+# and once with CR LF line ends, and checks that every run succeeds and that both copies
 # give the same page and the same console text.
 #   usage: tests/corpus/check-openjdk.sh [JAVAPAGE] [SRC_ZIP]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 program=$(realpath "${1:-$root/build/ci/javapage}")
-zip=${2:-/usr/lib/jvm/openjdk-17/lib/src.zip}
-[ -f "$zip" ] || { echo "no $zip: install openjdk-17-source" >&2; exit 1; }
+zip=${2:-}
+[ -n "$zip" ] || zip=$(bash "$root/scripts/jdk-sources.sh" --installed) || exit 1
+[ -f "$zip" ] || { echo "no $zip" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

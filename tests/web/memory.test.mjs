@@ -8,14 +8,14 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { defaultSourceZip, javaFilesOf } from '../browser/jdk-sources.mjs';
+import { javaFilesOf, sourceZip, sourceZipMissing } from '../browser/jdk-sources.mjs';
 import { loadModule } from './module.mjs';
 import { repo, runNative } from './native.mjs';
 
 const pageFile = process.env.JAVAPAGE_WEB_PAGE || path.join(repo, 'build', 'web', 'javapage.html');
 const smallPage = process.env.JAVAPAGE_WEB_SMALL_PAGE || path.join(repo, 'build', 'web-small-memory', 'javapage.html');
 const program = process.env.JAVAPAGE_PROGRAM || path.join(repo, 'build', 'ci', 'javapage');
-const zip = process.env.JAVAPAGE_SRC_ZIP || defaultSourceZip;
+const zip = sourceZip;
 const outOfMemory = 'Not enough memory.\r\nThere was a problem. Closing program.\r\n';
 
 // Java-like code of the given size: a class of many methods, lines of every kind.
@@ -47,7 +47,7 @@ function jdkCode(size) {
 }
 
 test('a 200 MB source of real code converts as the program converts it',
-     { skip: fs.existsSync(zip) ? false : `${zip} is missing (Debian's openjdk-17-source)` }, async () => {
+     { skip: zip ? false : sourceZipMissing }, async () => {
   const module = await loadModule(pageFile);
   const source = jdkCode(200 * 1000 * 1000);
   const mine = module.convert(source, 'Large.java', null);

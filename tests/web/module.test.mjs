@@ -6,19 +6,18 @@
 //
 // Environment: JAVAPAGE_WEB_PAGE (the page, build/web/javapage.html when unset),
 // JAVAPAGE_PROGRAM (the native program, build/ci/javapage), JAVAPAGE_SRC_ZIP (the JDK's
-// sources, /usr/lib/jvm/openjdk-17/lib/src.zip), JAVAPAGE_RANDOM_SOURCES (300).
+// sources; scripts/jdk-sources.sh finds them when unset), JAVAPAGE_RANDOM_SOURCES (300).
 import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
-import { defaultSourceZip, javaFilesOf } from '../browser/jdk-sources.mjs';
+import { javaFilesOf, sourceZip, sourceZipMissing } from '../browser/jdk-sources.mjs';
 import { madeSources } from '../browser/made-sources.mjs';
 import { loadModule } from './module.mjs';
 import { repo, runNative } from './native.mjs';
 
 const pageFile = process.env.JAVAPAGE_WEB_PAGE || path.join(repo, 'build', 'web', 'javapage.html');
 const program = process.env.JAVAPAGE_PROGRAM || path.join(repo, 'build', 'ci', 'javapage');
-const zip = process.env.JAVAPAGE_SRC_ZIP || defaultSourceZip;
+const zip = sourceZip;
 const randomCount = Number(process.env.JAVAPAGE_RANDOM_SOURCES || 300);
 
 let module;
@@ -55,7 +54,7 @@ function jdkSources() {
   jdk ??= [...javaFilesOf(zip)].sort((a, b) => (a.name < b.name ? -1 : 1));
   return jdk;
 }
-const skipJdk = fs.existsSync(zip) ? false : `${zip} is missing (Debian's openjdk-17-source)`;
+const skipJdk = zip ? false : sourceZipMissing;
 
 test('java/util, as it is', { skip: skipJdk }, () => {
   const files = jdkSources().filter(({ name }) => name.startsWith('java.base/java/util/'));

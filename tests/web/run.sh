@@ -32,8 +32,9 @@ too_old=$(node "$repo/tests/browser/node-version.mjs") || skip "$too_old"
 [ -f "$JAVAPAGE_WEB_SMALL_PAGE" ] ||
   skip "no $JAVAPAGE_WEB_SMALL_PAGE: 'bash scripts/web.sh -B build/web-small-memory -DJAVAPAGE_WEB_MAXIMUM_MEMORY=64MB' makes it"
 [ -x "$JAVAPAGE_PROGRAM" ] || skip "no $JAVAPAGE_PROGRAM: 'bash scripts/test.sh' builds it"
-zip="${JAVAPAGE_SRC_ZIP:-/usr/lib/jvm/openjdk-17/lib/src.zip}"
-[ -f "$zip" ] || skip "$zip is missing; as root, 'bash tests/browser/setup.sh' installs Debian's openjdk-17-source"
+zip=$(bash "$repo/scripts/jdk-sources.sh" --installed 2>&1) ||
+  skip "$zip; as root, 'bash tests/browser/setup.sh' installs it"
+export JAVAPAGE_SRC_ZIP=$zip
 
 missing=()
 if [[ " ${tests[*]} " == *" page.test.mjs "* ]]; then
