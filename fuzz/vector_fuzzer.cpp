@@ -81,9 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<ChunkClasses> bytewise(chunks);
   std::vector<ChunkClasses> sse2Masks(chunks);
   std::vector<ChunkClasses> avx2Masks(chunks);
-  classifyBytes(text, source.size(), bytewise.data());
-  classifySse2(text, source.size(), sse2Masks.data());
-  if (hasAvx2()) classifyAvx2(text, source.size(), avx2Masks.data());
+  // The carry into the text, and the one out of it, as a block after a word gives and takes it.
+  const bool wordGoesOn = (data[1] & 0x40u) != 0;
+  const bool bytewiseOn = classifyBytes(text, source.size(), bytewise.data(), wordGoesOn);
+  FUZZ_CHECK(classifySse2(text, source.size(), sse2Masks.data(), wordGoesOn) == bytewiseOn);
+  if (hasAvx2()) {
+    FUZZ_CHECK(classifyAvx2(text, source.size(), avx2Masks.data(), wordGoesOn) == bytewiseOn);
+  }
   for (std::size_t i = 0; i < chunks; ++i) {
     FUZZ_CHECK(sameMasks(bytewise[i], sse2Masks[i]));
     if (hasAvx2()) FUZZ_CHECK(sameMasks(bytewise[i], avx2Masks[i]));

@@ -31,14 +31,16 @@ TEST(ProcessorCheck, AgreesWithTheCompilersCheck) {
 }
 
 // The masks of size bytes from text on, worked out byte by byte from what each mask is to hold:
-// text[size] is the byte after the last.
-std::vector<ChunkClasses> expectedMasks(const unsigned char* text, std::size_t size) {
+// text[size] is the byte after the last. wordGoesOn: the bytes before text end in a word, which
+// the word bytes text starts with go on with; wordRunsOn is set to the same for text's end.
+std::vector<ChunkClasses> expectedMasks(const unsigned char* text, std::size_t size,
+                                        bool wordGoesOn, bool& wordRunsOn) {
   auto isLetter = [](unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
   };
   auto isWordByte = [&](unsigned char c) { return isLetter(c) || (c >= '0' && c <= '9'); };
   std::vector<ChunkClasses> chunks((size + kChunkBytes - 1) / kChunkBytes, ChunkClasses{});
-  bool letterInRun = false;  // an earlier letter of the run of word bytes this byte is in
+  bool letterInRun = wordGoesOn;  // an earlier letter of the run of word bytes this byte is in
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char c = text[i];
     const unsigned char next = text[i + 1];
@@ -56,32 +58,47 @@ std::vector<ChunkClasses> expectedMasks(const unsigned char* text, std::size_t s
     if (escape || escapingBackslash || commentMark || wordStart) chunk.inCode |= bit;
     if (isWordByte(c)) chunk.wordBytes |= bit;
   }
+  wordRunsOn = letterInRun;
   return chunks;
 }
 
-// Classifies size bytes at data with every classifier of the build; each must give the masks
-// worked out above. data must be followed by the byte after the last and readable padding.
-void expectMasksOfEveryClassifier(const char* data, std::size_t size, const std::string& what) {
-  const std::vector<ChunkClasses> expected =
-      expectedMasks(reinterpret_cast<const unsigned char*>(data), size);
-  for (const testing_support::Classifier& classifier : testing_support::classifiersOfThisBuild()) {
-    std::vector<ChunkClasses> masks(expected.size() + 1, ChunkClasses{});
-    classifier.classify(data, size, masks.data());
-    for (std::size_t chunk = 0; chunk < expected.size(); ++chunk) {
-      const ChunkClasses& a = masks[chunk];
-      const ChunkClasses& e = expected[chunk];
-      if (a.inText != e.inText || a.inBlockComment != e.inBlockComment || a.inCode != e.inCode ||
-          a.wordBytes != e.wordBytes) {
-        ADD_FAILURE() << classifier.name << ", " << what << ", chunk " << chunk << std::hex
-                      << ": inText " << a.inText << " (" << e.inText << "), inBlockComment "
-                      << a.inBlockComment << " (" << e.inBlockComment << "), inCode " << a.inCode
-                      << " (" << e.inCode << "), wordBytes " << a.wordBytes << " (" << e.wordBytes
-                      << ")";
-        return;
-      }
+// Each chunk's masks as expected, and a chunk of zeros after the last.
+void expectSameMasks(const testing_support::Classifier& classifier,
+                     const std::vector<ChunkClasses>& masks,
+                     const std::vector<ChunkClasses>& expected, const std::string& what) {
+  for (std::size_t chunk = 0; chunk < expected.size(); ++chunk) {
+    const ChunkClasses& a = masks[chunk];
+    const ChunkClasses& e = expected[chunk];
+    if (a.inText != e.inText || a.inBlockComment != e.inBlockComment || a.inCode != e.inCode ||
+        a.wordBytes != e.wordBytes) {
+      ADD_FAILURE() << classifier.name << ", " << what << ", chunk " << chunk << std::hex
+                    << ": inText " << a.inText << " (" << e.inText << "), inBlockComment "
+                    << a.inBlockComment << " (" << e.inBlockComment << "), inCode " << a.inCode
+                    << " (" << e.inCode << "), wordBytes " << a.wordBytes << " (" << e.wordBytes
+                    << ")";
+      return;
     }
-    EXPECT_EQ(masks[expected.size()].inCode, 0u)
-        << classifier.name << ", " << what << ": a chunk past the last written";
+  }
+  EXPECT_EQ(masks[expected.size()].inCode, 0u)
+      << classifier.name << ", " << what << ": a chunk past the last written";
+}
+
+// Classifies size bytes at data with every classifier of the build, after a word and after
+// none; each must give the masks and the carry worked out above. data must be followed by the
+// byte after the last and readable padding.
+void expectMasksOfEveryClassifier(const char* data, std::size_t size, const std::string& what) {
+  for (const bool wordGoesOn : {false, true}) {
+    bool wordRunsOn = false;
+    const std::vector<ChunkClasses> expected =
+        expectedMasks(reinterpret_cast<const unsigned char*>(data), size, wordGoesOn, wordRunsOn);
+    for (const testing_support::Classifier& classifier :
+         testing_support::classifiersOfThisBuild()) {
+      std::vector<ChunkClasses> masks(expected.size() + 1, ChunkClasses{});
+      EXPECT_EQ(classifier.classify(data, size, masks.data(), wordGoesOn), wordRunsOn)
+          << classifier.name << ", " << what << ", after a word " << wordGoesOn
+          << ": the carry out";
+      expectSameMasks(classifier, masks, expected, what + (wordGoesOn ? ", after a word" : ""));
+    }
   }
 }
 

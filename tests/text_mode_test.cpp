@@ -246,20 +246,21 @@ TEST(TextInputFile, KnowsItsOwnFileUnderAnotherName) {
 namespace javapage {
 namespace {
 
-// Lines filled in place, with more room needed again and again, end in CR LF as in a page file.
+// Lines filled in place, with more space needed again and again, end in CR LF as in a page file.
 TEST(PageInMemory, EndsEveryLineWithCrLfAcrossGrowth) {
   PageInMemory page(4);
   std::string expected;
+  LineSink::Span span = page.span();
   for (int i = 0; i < 1000; ++i) {
     for (char c : std::string("ab")) {
-      if (page.next == page.end) page.writeFullRoom();
-      *page.next++ = c;
+      if (span.begin == span.end) span = page.flush(span.begin, LineSink::Flush::fullSpan);
+      *span.begin++ = c;
     }
-    page.endLine();
+    span = page.flush(span.begin, LineSink::Flush::lineEnd);
     expected += "ab\r\n";
   }
-  page.newLine();
-  page.flush();
+  span = page.flush(span.begin, LineSink::Flush::lineFeed);
+  page.flush(span.begin, LineSink::Flush::all);
   EXPECT_EQ(page.take(), expected + "\r\n");
 }
 

@@ -1,6 +1,10 @@
 #include "convert/byte_classes.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
+
+#include "convert/escaped_bytes.h"
 
 // WebAssembly's 128-bit vectors take SSE2's intrinsics too, through emscripten's header.
 #if !defined(JAVAPAGE_SCALAR_ONLY) && \
@@ -22,11 +26,11 @@ namespace {
 
 // One bit per class a byte belongs to.
 enum : std::uint8_t {
-  kEscape = 1,  // line feed, tab & < > " and 0x80 up
+  kTextStop = 1,  // isTextStop: the line feed, and every byte the page escapes
   kBackslash = 2,
   kSlash = 4,
   kStar = 8,
-  kQuote = 16,
+  kDoubleQuote = 16,
   kLetter = 32,  // letters and the underscore: a word starts with one
   kWordByte = 64,
 };
@@ -36,13 +40,11 @@ constexpr std::array<std::uint8_t, 256> kClassOf = [] {
   for (int c = 0; c < 256; ++c) {
     std::uint8_t bits = 0;
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    if (c == '\n' || c == '\t' || c == '&' || c == '<' || c == '>' || c == '"' || c >= 0x80) {
-      bits |= kEscape;
-    }
+    if (isTextStop(static_cast<unsigned char>(c))) bits |= kTextStop;
     if (c == '\\') bits |= kBackslash;
     if (c == '/') bits |= kSlash;
     if (c == '*') bits |= kStar;
-    if (c == '"') bits |= kQuote;
+    if (c == '"') bits |= kDoubleQuote;
     if (letter) bits |= kLetter | kWordByte;
     if (c >= '0' && c <= '9') bits |= kWordByte;
     table[static_cast<std::size_t>(c)] = bits;
@@ -52,13 +54,13 @@ constexpr std::array<std::uint8_t, 256> kClassOf = [] {
 
 // Whether a byte of these classes and the byte after it make a two-byte mark.
 constexpr bool startsMark(std::uint8_t byte, std::uint8_t next) {
-  if (byte & kBackslash) return (next & (kQuote | kBackslash)) != 0;
+  if (byte & kBackslash) return (next & (kDoubleQuote | kBackslash)) != 0;
   if (byte & kSlash) return (next & (kSlash | kStar)) != 0;
   if (byte & kStar) return (next & kSlash) != 0;
   return false;
 }
 
-[[maybe_unused]] std::uint64_t bitsBelow(std::size_t count) {
+std::uint64_t bitsBelow(std::size_t count) {
   return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
@@ -66,37 +68,39 @@ constexpr bool startsMark(std::uint8_t byte, std::uint8_t next) {
 // earlier letter of the same run of word bytes does (so "1int" holds the word "int", and
 // "utf8Decoder" one word). Adding the letters to the word bytes makes a carry at each
 // starting letter that runs through the rest of its run and stops after it: a letter that a
-// carry reaches is no start. runOn carries the last carry from one chunk to the next.
-std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, bool& runOn) {
+// carry reaches is no start. runOn carries the last carry from one chunk to the next: out of
+// the top bit, or, in a chunk whose valid bytes end before it, into the first bit past them.
+std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
+                           bool& runOn) {
   std::uint64_t sum = 0;
   const bool over = __builtin_add_overflow(wordBytes, letters, &sum);
   const bool overAgain = __builtin_add_overflow(sum, runOn ? 1u : 0u, &sum);
   const std::uint64_t carries = sum ^ wordBytes ^ letters;  // bit i: a carry into byte i
-  runOn = over || overAgain;
+  runOn = over || overAgain || (carries & ~valid) != 0;
   return letters & ~carries;
 }
 
 // The masks of a chunk from the masks of its bytes as the vector compares give them, bits past
 // valid cleared.
-ChunkClasses chunkOf(std::uint64_t escapes, std::uint64_t backslashes, std::uint64_t marks,
+ChunkClasses chunkOf(std::uint64_t textStops, std::uint64_t backslashes, std::uint64_t marks,
                      std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
                      bool& runOn) {
   letters &= valid;
-  const std::uint64_t inText = (escapes | backslashes) & valid;
+  const std::uint64_t inText = (textStops | backslashes) & valid;
   const std::uint64_t inBlockComment = inText | (marks & valid);
   const ChunkClasses chunk{inText, inBlockComment,
-                           inBlockComment | wordStartsOf(letters, wordBytes & valid, runOn),
+                           inBlockComment | wordStartsOf(letters, wordBytes & valid, valid, runOn),
                            wordBytes & valid};
   return chunk;
 }
 
 }  // namespace
 
-void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool runOn = false;
+bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn) {
+  bool runOn = wordGoesOn;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const std::size_t count = size - start < kChunkBytes ? size - start : kChunkBytes;
-    std::uint64_t escapes = 0;
+    std::uint64_t textStops = 0;
     std::uint64_t backslashes = 0;
     std::uint64_t marks = 0;
     std::uint64_t letters = 0;
@@ -105,15 +109,25 @@ void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks) {
       const std::uint8_t bits = kClassOf[static_cast<unsigned char>(data[start + i])];
       const std::uint8_t next = kClassOf[static_cast<unsigned char>(data[start + i + 1])];
       const std::uint64_t bit = std::uint64_t{1} << i;
-      if (bits & kEscape) escapes |= bit;
+      if (bits & kTextStop) textStops |= bit;
       if (startsMark(bits, next)) ((bits & kBackslash) ? backslashes : marks) |= bit;
       if (bits & kLetter) letters |= bit;
       if (bits & kWordByte) wordBytes |= bit;
     }
-    *chunks = chunkOf(escapes, backslashes, marks, letters, wordBytes, ~std::uint64_t{0}, runOn);
+    *chunks = chunkOf(textStops, backslashes, marks, letters, wordBytes, bitsBelow(count), runOn);
   }
+  return runOn;
 }
 
+// The SSE2 and AVX2 classifiers below make the same compares, written once for each width
+// rather than once over a traits struct of the width. Each width's intrinsics may only be
+// inlined into functions compiled for that instruction set: the AVX2 code is built with a
+// target attribute in a build for the baseline processor, and the SSE2 code with one in the
+// 32-bit build. A template over the width cannot take an attribute that depends on its
+// parameter, and GCC and Clang both refuse an always_inline intrinsic in a function without
+// the attribute, even one that is itself inlined into a function that has it. Sharing the code
+// would take a source included once per width between target pragmas, for two functions of a
+// dozen lines. Both are held to the table by the unit tables and the differential fuzzer.
 #ifdef JAVAPAGE_SSE2_PATH
 
 // x86-64 always has SSE2; the 32-bit Windows program checks for it at run time, and aligns the
@@ -130,7 +144,7 @@ namespace {
 
 // The masks of 16 bytes, in the low 16 bits of each.
 struct Masks16 {
-  unsigned escapes, backslashes, marks, letters, wordBytes;
+  unsigned textStops, backslashes, marks, letters, wordBytes;
 };
 
 JAVAPAGE_SSE2 inline __m128i is(__m128i bytes, char c) {
@@ -148,16 +162,28 @@ JAVAPAGE_SSE2 inline unsigned maskOf(__m128i lanes) {
   return static_cast<unsigned>(_mm_movemask_epi8(lanes));
 }
 
+// Whether each byte passes a test of kAsciiTextStopMatches.
+JAVAPAGE_SSE2 inline __m128i matches(__m128i bytes, ByteMatch match) {
+  return is(match.mask == '\xFF' ? bytes : _mm_and_si128(bytes, _mm_set1_epi8(match.mask)),
+            match.value);
+}
+
+// The text stops: the ASCII ones by their tests, and the bytes themselves, whose sign bit, all
+// that movemask reads, marks 0x80 and up.
+template <std::size_t... kTest>
+JAVAPAGE_SSE2 inline __m128i textStopsOf(__m128i bytes, std::index_sequence<kTest...>) {
+  __m128i stops = bytes;
+  ((stops = _mm_or_si128(stops, matches(bytes, kAsciiTextStopMatches[kTest]))), ...);
+  return stops;
+}
+
 // after holds the bytes one place further on, the byte after each.
 JAVAPAGE_SSE2 inline Masks16 classify16(const char* data) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
   const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 1));
   const __m128i slashAfter = is(after, '/');
-  // < and > differ in bit 1 only; 0x80 and up have the sign bit, all that movemask reads.
-  const __m128i escapes =
-      _mm_or_si128(_mm_or_si128(_mm_or_si128(is(bytes, '\n'), is(bytes, '\t')),
-                                _mm_or_si128(is(bytes, '&'), is(bytes, '"'))),
-                   _mm_or_si128(is(_mm_and_si128(bytes, _mm_set1_epi8(~2)), '<'), bytes));
+  const __m128i textStops =
+      textStopsOf(bytes, std::make_index_sequence<kAsciiTextStopMatches.size()>());
   const __m128i backslashes =
       _mm_and_si128(is(bytes, '\\'), _mm_or_si128(is(after, '"'), is(after, '\\')));
   const __m128i marks =
@@ -166,7 +192,7 @@ JAVAPAGE_SSE2 inline Masks16 classify16(const char* data) {
   // Setting bit 5 folds A-Z onto a-z and no other byte into them.
   const __m128i letters =
       _mm_or_si128(inRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26), is(bytes, '_'));
-  return {maskOf(escapes), maskOf(backslashes), maskOf(marks), maskOf(letters),
+  return {maskOf(textStops), maskOf(backslashes), maskOf(marks), maskOf(letters),
           maskOf(_mm_or_si128(letters, inRange(bytes, '0', 10)))};
 }
 
@@ -177,19 +203,21 @@ JAVAPAGE_SSE2 inline std::uint64_t join(unsigned a, unsigned b, unsigned c, unsi
 
 }  // namespace
 
-JAVAPAGE_SSE2_ENTRY void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool runOn = false;
+JAVAPAGE_SSE2_ENTRY bool classifySse2(const char* data, std::size_t size, ChunkClasses* chunks,
+                                      bool wordGoesOn) {
+  bool runOn = wordGoesOn;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks16 a = classify16(data + start);
     const Masks16 b = classify16(data + start + 16);
     const Masks16 c = classify16(data + start + 32);
     const Masks16 d = classify16(data + start + 48);
     *chunks = chunkOf(
-        join(a.escapes, b.escapes, c.escapes, d.escapes),
+        join(a.textStops, b.textStops, c.textStops, d.textStops),
         join(a.backslashes, b.backslashes, c.backslashes, d.backslashes),
         join(a.marks, b.marks, c.marks, d.marks), join(a.letters, b.letters, c.letters, d.letters),
         join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes), bitsBelow(size - start), runOn);
   }
+  return runOn;
 }
 
 // The processor's features are read with CPUID here, once, when the first page is written.
@@ -211,8 +239,8 @@ bool hasSse2() {
 
 #else
 
-void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  classifyBytes(data, size, chunks);
+bool classifySse2(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn) {
+  return classifyBytes(data, size, chunks, wordGoesOn);
 }
 
 bool hasSse2() { return false; }
@@ -226,7 +254,7 @@ bool hasSse2() { return false; }
 namespace {
 
 struct Masks32 {
-  std::uint32_t escapes, backslashes, marks, letters, wordBytes;
+  std::uint32_t textStops, backslashes, marks, letters, wordBytes;
 };
 
 JAVAPAGE_AVX2 inline __m256i is(__m256i bytes, char c) {
@@ -242,15 +270,25 @@ JAVAPAGE_AVX2 inline std::uint32_t maskOf(__m256i lanes) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
 }
 
+JAVAPAGE_AVX2 inline __m256i matches(__m256i bytes, ByteMatch match) {
+  return is(match.mask == '\xFF' ? bytes : _mm256_and_si256(bytes, _mm256_set1_epi8(match.mask)),
+            match.value);
+}
+
+template <std::size_t... kTest>
+JAVAPAGE_AVX2 inline __m256i textStopsOf(__m256i bytes, std::index_sequence<kTest...>) {
+  __m256i stops = bytes;
+  ((stops = _mm256_or_si256(stops, matches(bytes, kAsciiTextStopMatches[kTest]))), ...);
+  return stops;
+}
+
 // As classify16, for 32 bytes.
 JAVAPAGE_AVX2 inline Masks32 classify32(const char* data) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
   const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
   const __m256i slashAfter = is(after, '/');
-  const __m256i escapes = _mm256_or_si256(
-      _mm256_or_si256(_mm256_or_si256(is(bytes, '\n'), is(bytes, '\t')),
-                      _mm256_or_si256(is(bytes, '&'), is(bytes, '"'))),
-      _mm256_or_si256(is(_mm256_and_si256(bytes, _mm256_set1_epi8(~2)), '<'), bytes));
+  const __m256i textStops =
+      textStopsOf(bytes, std::make_index_sequence<kAsciiTextStopMatches.size()>());
   const __m256i backslashes =
       _mm256_and_si256(is(bytes, '\\'), _mm256_or_si256(is(after, '"'), is(after, '\\')));
   const __m256i marks =
@@ -258,7 +296,7 @@ JAVAPAGE_AVX2 inline Masks32 classify32(const char* data) {
                       _mm256_and_si256(is(bytes, '*'), slashAfter));
   const __m256i letters = _mm256_or_si256(
       inRange(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), 'a', 26), is(bytes, '_'));
-  return {maskOf(escapes), maskOf(backslashes), maskOf(marks), maskOf(letters),
+  return {maskOf(textStops), maskOf(backslashes), maskOf(marks), maskOf(letters),
           maskOf(_mm256_or_si256(letters, inRange(bytes, '0', 10)))};
 }
 
@@ -268,15 +306,17 @@ JAVAPAGE_AVX2 inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
 
 }  // namespace
 
-JAVAPAGE_AVX2 void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  bool runOn = false;
+JAVAPAGE_AVX2 bool classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks,
+                                bool wordGoesOn) {
+  bool runOn = wordGoesOn;
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks32 low = classify32(data + start);
     const Masks32 high = classify32(data + start + 32);
-    *chunks = chunkOf(join(low.escapes, high.escapes), join(low.backslashes, high.backslashes),
+    *chunks = chunkOf(join(low.textStops, high.textStops), join(low.backslashes, high.backslashes),
                       join(low.marks, high.marks), join(low.letters, high.letters),
                       join(low.wordBytes, high.wordBytes), bitsBelow(size - start), runOn);
   }
+  return runOn;
 }
 
 // AVX2 needs the processor's AVX2 bit and a system that saves the YMM registers on a task
@@ -298,8 +338,8 @@ bool hasAvx2() {
 
 #else
 
-void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks) {
-  classifyBytes(data, size, chunks);
+bool classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn) {
+  return classifyBytes(data, size, chunks, wordGoesOn);
 }
 
 bool hasAvx2() { return false; }

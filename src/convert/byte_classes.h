@@ -34,17 +34,23 @@ inline constexpr std::size_t kChunkBytes = 64;
 // Classifies the size bytes from data into (size + 63) / 64 chunks; bits past size are 0. It
 // may read up to 64 bytes past data + size, and takes the byte at data + size for the one that
 // follows the last (a reader whose text goes on past it must look at the last byte itself).
-// The byte before data counts as no word byte.
-using ClassifyBlock = void (*)(const char* data, std::size_t size, ChunkClasses* chunks);
+//
+// The word starts are the one class that depends on the bytes before, and the classifier
+// carries it from each chunk to the next and from one block to the next, as the carry of the
+// additions that find them: wordGoesOn tells that the byte before data lies in a run of word
+// bytes that holds a word's first letter, so that the word bytes data starts with start no
+// word; the classifier gives the same for the last of its bytes.
+using ClassifyBlock = bool (*)(const char* data, std::size_t size, ChunkClasses* chunks,
+                               bool wordGoesOn);
 
 // Byte by byte, from a table: any machine. The others give the same masks.
-void classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks);
+bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn);
 
 // With SSE2's 16-byte compares, where the processor has SSE2 (every x86-64 one has).
-void classifySse2(const char* data, std::size_t size, ChunkClasses* chunks);
+bool classifySse2(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn);
 
 // With AVX2's 32-byte compares, where the processor has AVX2.
-void classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks);
+bool classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn);
 
 // The fastest classifier this processor runs; in a build with JAVAPAGE_SCALAR_ONLY, the table.
 ClassifyBlock classifierForThisMachine();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "convert/escaped_bytes.h"
 #include "convert/line_reader.h"
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
@@ -12,7 +13,6 @@ namespace javapage {
 
 namespace {
 
-constexpr std::uint64_t kTabStop = 4;
 constexpr std::size_t kLineNumberWidth = 4;
 
 // Without a highlighter, where a string would stop: a backslash then goes out as it is.
@@ -20,8 +20,10 @@ constexpr Events kNoColour = &ChunkClasses::inText;
 
 using Outcome = SyntaxHighlighter::Outcome;
 
+static_assert(kBlanks.size >= LineReader::kTabStop, "a tab's blanks are the first of kBlanks");
+
 // The prefix of a numbered line: the text colour's font tag, then the number right-aligned in
-// a field of four (a longer number takes the room it needs), then ": </font>". It is kept as
+// a field of four (a longer number takes the places it needs), then ": </font>". It is kept as
 // text and counted up in place, so that a line's number costs a few stores, not a conversion.
 class LineNumberPrefix {
  public:
@@ -69,16 +71,16 @@ class LineNumberPrefix {
 
 // A byte from 0x80 up that is not part of a well-formed UTF-8 character: written as it is, but
 // for the acute accent.
-[[gnu::always_inline]] inline void takeLoneByte(LineReader& line, PageLine& page) {
+[[gnu::always_inline]] inline void putLoneByte(LineReader& line, PageLine& page) {
   const char* at = line.next();
   if (static_cast<unsigned char>(*at) == kAcuteAccent) page.replace(at, at + 1, kAcute);
-  line.take(1);
+  line.advance(1);
 }
 
 // The byte from 0x80 up at line.next(): a well-formed UTF-8 character becomes a character
 // reference, or stays as its bytes where it has none; any other byte goes out on its own, and
 // the next byte is looked at afresh.
-[[gnu::always_inline]] inline Outcome takeNonAscii(LineReader& line, PageLine& page) {
+[[gnu::always_inline]] inline Outcome putNonAscii(LineReader& line, PageLine& page) {
   const char* at = line.next();
   const auto lead = static_cast<unsigned char>(*at);
   const int size = utf8::sizeFor(lead);
@@ -88,53 +90,64 @@ class LineNumberPrefix {
     if (next == LineReader::kNotYet) return Outcome::needMore;
     const auto byte = static_cast<unsigned char>(next);
     if (next < 0 || !utf8::fitsAt(lead, i, byte)) {
-      takeLoneByte(line, page);
+      putLoneByte(line, page);
       return Outcome::handled;
     }
     bytes[i] = byte;
   }
   if (size == 0) {
-    takeLoneByte(line, page);
+    putLoneByte(line, page);
     return Outcome::handled;
   }
   const char32_t codePoint = utf8::decode(bytes, size);
   if (writtenAsReference(codePoint)) page.replace(at, at + size, characterReference(codePoint));
-  line.take(static_cast<std::size_t>(size));
+  line.advance(static_cast<std::size_t>(size));
   return Outcome::handled;
 }
 
-// The byte at line.next(), one the line reader stopped at: an escape, or one the highlighter
-// asked for.
+// The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
+// highlighter asked for. Of the bytes with an entity the highlighter asks for the double quote
+// alone; the entity goes in where it declines it. The dispatch is a switch on the byte, which
+// compiles to compares that need no load of the table before them (a lookup of the escape first
+// took more instructions on real code); the table gives the markup, and this check holds the
+// cases to it.
+static_assert(
+    [] {
+      for (std::size_t byte = 0; byte < 256; ++byte) {
+        const Escape escape = kEscapeOf[byte];
+        const bool entity = byte == '&' || byte == '<' || byte == '>' || byte == '"';
+        if ((escape == Escape::tab) != (byte == '\t') || (escape == Escape::entity) != entity ||
+            (escape == Escape::nonAscii) != (byte >= 0x80)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "putEvent's cases are the table's tab, entities and bytes from 0x80 up");
+
 template <bool kColour>
-[[gnu::always_inline]] inline Outcome takeEvent(unsigned char byte, LineReader& line,
-                                                PageLine& page, SyntaxHighlighter* highlighter) {
+[[gnu::always_inline]] inline Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
+                                               SyntaxHighlighter* highlighter) {
   const char* at = line.next();
   switch (byte) {
-    case '\t': {
-      const std::uint64_t blanks = kTabStop - line.column() % kTabStop;
-      page.replace(at, at + 1, kBlanks, static_cast<std::size_t>(blanks));
-      line.takeTab(blanks);
+    case '\t':
+      page.replace(at, at + 1, kBlanks, line.advanceTab());
       return Outcome::handled;
-    }
     case '&':
-      page.replace(at, at + 1, kAmpersand);
-      break;
     case '<':
-      page.replace(at, at + 1, kLessThan);
-      break;
     case '>':
-      page.replace(at, at + 1, kGreaterThan);
+      page.replace(at, at + 1, kEscapedBytes[byte].entity);
       break;
     default:
-      if (byte >= 0x80) return takeNonAscii(line, page);
+      if (byte >= 0x80) return putNonAscii(line, page);
       if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
       }
-      if (byte == '"') page.replace(at, at + 1, kQuote);
+      if (byte == '"') page.replace(at, at + 1, kQuoteEntity);
       break;
   }
-  line.take(1);
+  line.advance(1);
   return Outcome::handled;
 }
 
@@ -145,7 +158,7 @@ template <bool kColour>
                                                SyntaxHighlighter* highlighter) {
   const char* at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
   for (;;) {
-    line.takeTo(at);
+    line.advanceTo(at);
     if (at != line.blockEnd()) [[likely]] {
       const auto byte = static_cast<unsigned char>(*at);
       if (byte == '\n') return;
@@ -162,11 +175,11 @@ template <bool kColour>
             at = line.nextEvent(highlighter->events());
             continue;
           }
-        } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+        } else if (putEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
           at = line.nextEvent(highlighter->events());
           continue;
         }
-      } else if (takeEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
+      } else if (putEvent<kColour>(byte, line, page, highlighter) == Outcome::handled) {
         at = line.nextEvent(kNoColour);
         continue;
       }

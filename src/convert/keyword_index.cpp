@@ -33,13 +33,8 @@ KeywordIndex::KeywordIndex(const KeywordTable& keywords, std::uint64_t seed) : s
     arenaSize += kFontStartOpen.size() + colour.size() + kFontStartClose.size() + word.size() +
                  kFontEnd.size;
   }
-  // A slot names its entry in 32 bits, and a home lies within the 31 bits of a tag: at four
-  // homes per key, 2^29 keys.
-  constexpr std::uint64_t kMaxKeys =
-      std::min<std::uint64_t>(std::numeric_limits<std::size_t>::max() / 64, std::uint64_t{1} << 29);
-  if (keys > kMaxKeys || arenaSize > std::numeric_limits<std::size_t>::max() / 2) {
-    throw std::bad_alloc();
-  }
+  if (keys > kMaxKeys) throw TooManyKeys();
+  if (arenaSize > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
 
   // One arena holds every markup, one after another, and the padding after the last; the
   // markup that follows is the padding of the one before.

@@ -2,11 +2,14 @@
 // the whole word, with each key's page markup ready to copy.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +23,14 @@ namespace javapage {
 struct KeywordMarkup {
   std::string_view word;
   std::string_view markup;  // at least kMarkupPadding readable bytes follow its last byte
+};
+
+// What the index's build throws for a table of more keys than KeywordIndex::kMaxKeys. Such a
+// table outgrows any address space before the index does, so the driver reports it as the lack
+// of memory it amounts to.
+class TooManyKeys final : public std::exception {
+ public:
+  const char* what() const noexcept override { return "too many keys for the keyword index"; }
 };
 
 // An open-addressing hash table with linear probing and a bounded displacement, over a seeded
@@ -43,6 +54,13 @@ class KeywordIndex {
   // the result.
   static constexpr std::size_t kReadsPastWord = 16;
 
+  // The most keys an index holds: a slot names its entry in 32 bits, and a home lies within the
+  // 31 bits of a tag, so at four homes per key, 2^29 keys (fewer where a size_t is narrower).
+  static constexpr std::uint64_t kMaxKeys =
+      std::min<std::uint64_t>(std::numeric_limits<std::size_t>::max() / 64, std::uint64_t{1} << 29);
+
+  // Both throw TooManyKeys for more than kMaxKeys keys, and std::bad_alloc when memory runs
+  // out.
   explicit KeywordIndex(const KeywordTable& keywords);             // production: default first seed
   KeywordIndex(const KeywordTable& keywords, std::uint64_t seed);  // tests: the first seed to try
   KeywordIndex(const KeywordIndex&) = delete;

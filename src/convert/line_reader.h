@@ -25,14 +25,14 @@ class BlockClasses {
     const ChunkClasses* begin;
     const ChunkClasses* end;  // one chunk of zeros, so that a reader at the block's end finds
                               // nothing
-    bool wordGoesOn;
+    bool wordGoesOn;  // the block's last byte lies in a word that the next block goes on with
   };
 
-  // Classifies the block with classifier. When the text goes on after it, a mark that its last
-  // byte may start with the next block's first is marked all the same, so that a reader stops
-  // there and waits for the next block. When wordGoesOn is set, the word bytes the block starts
-  // with go on with a word of the block before and start no word; it is set again when they fill
-  // the block. Everything goes by value, so that the reader's address never leaves it.
+  // Classifies the block with classifier, which carries the word starts on from the block
+  // before when wordGoesOn is set. When the text goes on after it, a mark that its last byte may
+  // start with the next block's first is marked all the same, so that a reader stops there and
+  // waits for the next block. Everything goes by value, so that the reader's address never
+  // leaves it.
   Chunks classify(TextBlocks::Block block, ClassifyBlock classifier, bool wordGoesOn);
 
  private:
@@ -98,7 +98,7 @@ class LineReader {
     return base_ + static_cast<std::size_t>(std::countr_zero(found));
   }
 
-  // What takeWords did.
+  // What advanceOverWords did.
   enum class Words {
     toStop,      // took them all; next() is at the byte the reader stops at next
     toChunkEnd,  // took them all, up to the chunk's end; what comes next is not known
@@ -106,15 +106,15 @@ class LineReader {
                  // next() is at that word's first letter, for the slower way
   };
 
-  // In code, at a word's first letter: takes that word and the words after it up to the next
-  // byte that is no word's start, as far as they lie whole in the chunk nextEvent looked at
+  // In code, at a word's first letter: advances over that word and the words after it up to the
+  // next byte that is no word's start, as far as they lie whole in the chunk nextEvent looked at
   // last. Words change no state and start nowhere but at their first letter, so they are found
   // from the chunk's masks alone, one after another, without a look at the bytes between.
   // First every word is held against mayMatter(begin, size); then those that pass go to
-  // take(begin, end), in order. Two rounds, so that the first has no branch that depends on a
+  // put(begin, end), in order. Two rounds, so that the first has no branch that depends on a
   // word's bytes.
-  template <class MayMatter, class TakeWord>
-  [[gnu::always_inline]] Words takeWords(MayMatter mayMatter, TakeWord take) {
+  template <class MayMatter, class PutWord>
+  [[gnu::always_inline]] Words advanceOverWords(MayMatter mayMatter, PutWord put) {
     const ChunkClasses& chunk = *chunk_;
     const auto offset = static_cast<std::size_t>(next_ - base_);
     const std::uint64_t from = ~std::uint64_t{0} << offset;
@@ -137,7 +137,7 @@ class LineReader {
     for (; mayBe != 0; mayBe &= mayBe - 1) {
       const auto start = static_cast<std::size_t>(std::countr_zero(mayBe));
       const char* begin = base_ + start;
-      take(begin, begin + std::countr_zero(notWord >> start));
+      put(begin, begin + std::countr_zero(notWord >> start));
     }
     if (goesOn) {
       next_ = goesOn;
@@ -173,18 +173,24 @@ class LineReader {
     return stop < end_ ? stop : end_;
   }
 
-  // Takes the bytes up to to: the caller has written them.
-  void takeTo(const char* to) { next_ = to; }
-  void take(std::size_t count) { next_ += count; }
+  // Advances the cursor to to, or by count: the caller has written the bytes passed over.
+  void advanceTo(const char* to) { next_ = to; }
+  void advance(std::size_t count) { next_ += count; }
 
-  // The line's width so far, in columns: a column a byte, and a tab up to the next multiple of 4.
+  // A tab reaches the next multiple of kTabStop columns.
+  static constexpr std::uint64_t kTabStop = 4;
+
+  // The line's width so far, in columns: a column a byte, and a tab up to the next tab stop.
   std::uint64_t column() const {
     return columnsBefore_ + static_cast<std::uint64_t>(next_ - lineBegin_) + tabColumns_;
   }
-  // Takes the tab at next(), which the caller has written as blanks blanks.
-  void takeTab(std::uint64_t blanks) {
-    tabColumns_ += blanks - 1;
+  // Advances over the tab at next(), and gives the columns it takes, 1 to kTabStop: the blanks the
+  // page shows for it.
+  [[gnu::always_inline]] std::size_t advanceTab() {
+    const std::uint64_t columns = kTabStop - column() % kTabStop;
+    tabColumns_ += columns - 1;
     ++next_;
+    return static_cast<std::size_t>(columns);
   }
 
   // Ends the line at next(), a line feed or the end of the text, and gives its width.
@@ -194,10 +200,6 @@ class LineReader {
     return width;
   }
 
-  // A word taken up to the block's end goes on in the next block, and is no key: the word
-  // bytes that block starts with are no word of their own.
-  void wordGoesOn() { wordGoesOn_ = true; }
-
   // The block ends before the line: reads the next, which starts with the bytes from next() on.
   [[gnu::always_inline]] void readOn() {
     const auto keep = static_cast<std::size_t>(end_ - next_);
@@ -206,7 +208,11 @@ class LineReader {
     begin_ = next_ = lineBegin_ = block.begin;
     end_ = block.end;
     ended_ = block.ended;
-    const BlockClasses::Chunks chunks = classes_.classify(block, classify_, wordGoesOn_);
+    // A word the reader took up to the block's end goes on in the bytes the next block starts
+    // with, which then start no word of their own. A word it kept starts that block, where it is
+    // read whole.
+    const BlockClasses::Chunks chunks =
+        classes_.classify(block, classify_, keep == 0 && wordGoesOn_);
     chunks_ = chunks.begin;
     chunksEnd_ = chunks.end;
     base_ = nullptr;  // no chunk looked at yet

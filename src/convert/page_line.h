@@ -1,9 +1,9 @@
-// The page line being written, straight into the room the page's sink hands out. The source's
+// The page line being written, straight into the span the page's sink lends. The source's
 // bytes go to the page as they are unless something replaces them: the writer and the
 // highlighter only say where markup replaces a token, or goes in between two bytes, and the
 // plain bytes before it are copied then, in one run. A token that stays as it is costs nothing
-// here. The page line keeps its own copy of the room, handed back to the sink at its calls, so
-// that it never leaves the writer's function and the compiler may keep it in registers.
+// here. The page line holds the cursor in the span the sink lends, handed back at each flush,
+// so that it never leaves the writer's function and the compiler may keep it in registers.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,7 @@ class PageLine {
  public:
   // Between the construction and the last endLine() or flush(), nothing else writes to the
   // sink.
-  explicit PageLine(LineSink& sink) : sink_(sink), next_(sink.next), end_(sink.end) {}
+  explicit PageLine(LineSink& sink) : sink_(sink) { lend(sink.span()); }
   PageLine(const PageLine&) = delete;
   PageLine& operator=(const PageLine&) = delete;
 
@@ -75,30 +75,21 @@ class PageLine {
   // it, the line end, and the flush that hands the line on at once.
   void endLine(const char* at) {
     putPlainTo(at);
-    sink_.next = next_;
-    sink_.endLine();
-    takeRoom();
+    flushSink(LineSink::Flush::lineEnd);
   }
 
   // For the page's frame: text without padding after it, a line feed inside markup, and a
   // flush that ends no line.
   void putText(std::string_view text) { putSlowly(text.data(), text.size()); }
-  void newLine() {
-    sink_.next = next_;
-    sink_.newLine();
-    takeRoom();
-  }
-  void flush() {
-    sink_.next = next_;
-    sink_.flush();
-    takeRoom();
-  }
+  void newLine() { flushSink(LineSink::Flush::lineFeed); }
+  void flush() { flushSink(LineSink::Flush::all); }
 
  private:
-  void takeRoom() {
-    next_ = sink_.next;
-    end_ = sink_.end;
+  void lend(LineSink::Span span) {
+    next_ = span.begin;
+    end_ = span.end;
   }
+  void flushSink(LineSink::Flush what) { lend(sink_.flush(next_, what)); }
 
   // Most pieces are a few bytes long: up to 64 of them are copied with four moves of 16 bytes
   // whatever their length, which read up to 64 bytes from their start, into the padding, and
@@ -114,23 +105,22 @@ class PageLine {
     next_ = next + size;
   }
 
-  // Whatever the room: what does not fit goes in after the full room has been written.
+  // Whatever the span: what does not fit goes in after the full span has been flushed.
   void putSlowly(const char* bytes, std::size_t size) {
     while (size > static_cast<std::size_t>(end_ - next_)) {
       const auto fits = static_cast<std::size_t>(end_ - next_);
       if (fits > 0) std::memcpy(next_, bytes, fits);
       bytes += fits;
       size -= fits;
-      sink_.next = end_;
-      sink_.writeFullRoom();
-      takeRoom();
+      next_ = end_;
+      flushSink(LineSink::Flush::fullSpan);
     }
     if (size > 0) std::memcpy(next_, bytes, size);
     next_ += size;
   }
 
   LineSink& sink_;
-  char* next_;  // the room, as the sink handed it out
+  char* next_;  // the cursor in the span the sink lent
   char* end_;
   const char* plainFrom_ = nullptr;  // the first source byte not yet on the page
 };

@@ -1,6 +1,6 @@
-// Everything the page writes that is not a byte of the source: the escapes of the bytes HTML
-// reserves, the character references of UTF-8 characters, the font tags of the colours and the
-// page's frame.
+// Everything the page writes that is not a byte of the source: the character references of
+// UTF-8 characters, the font tags of the colours and the page's frame. The escapes of single
+// bytes are in escaped_bytes.h.
 // Markup is held with padding after it, so that it can be copied with moves of fixed size.
 #pragma once
 
@@ -46,15 +46,12 @@ constexpr ShortMarkup shortMarkup(std::string_view text) {
   return markup;
 }
 
-// The entities of the bytes that HTML reserves, and of the acute accent, Latin-1's 0xB4, which
-// outside a UTF-8 character shows as ´ whatever character set the browser takes the page to
-// be in.
-inline constexpr unsigned char kAcuteAccent = 0xB4;
-inline constexpr ShortMarkup kAmpersand = shortMarkup("&amp;");
-inline constexpr ShortMarkup kLessThan = shortMarkup("&lt;");
-inline constexpr ShortMarkup kGreaterThan = shortMarkup("&gt;");
-inline constexpr ShortMarkup kQuote = shortMarkup("&quot;");
-inline constexpr ShortMarkup kAcute = shortMarkup("&acute;");
+// Two pieces one after the other, 16 bytes at most in all.
+constexpr ShortMarkup joined(const ShortMarkup& first, const ShortMarkup& second) {
+  ShortMarkup markup = first;
+  for (std::size_t i = 0; i < second.size; ++i) markup.bytes[markup.size++] = second.bytes[i];
+  return markup;
+}
 
 // A tab's blanks: the first n bytes.
 inline constexpr ShortMarkup kBlanks = shortMarkup("    ");
@@ -62,8 +59,6 @@ inline constexpr ShortMarkup kBlanks = shortMarkup("    ");
 inline constexpr ShortMarkup kFontEnd = shortMarkup("</font>");
 // The end of an ended block comment's element; the blank stays on the page after the "*/".
 inline constexpr ShortMarkup kBlockCommentEnd = shortMarkup("</font> ");
-// A string's closing double quote and the end of its element.
-inline constexpr ShortMarkup kStringEnd = shortMarkup("&quot;</font>");
 
 // The tag that opens a colour's element: these two pieces around the colour's name.
 inline constexpr std::string_view kFontStartOpen = "<font color=\"";

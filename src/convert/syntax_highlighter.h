@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/escaped_bytes.h"
 #include "convert/keyword_index.h"
 #include "convert/line_reader.h"
 #include "convert/page_line.h"
@@ -28,20 +29,27 @@ class SyntaxHighlighter {
 
   SyntaxHighlighter(const KeywordIndex& keywords, const HighlightSettings& settings)
       : commentStart_(fontStart(settings.commentColor)),
-        stringStart_(fontStart(settings.stringColor) + std::string(kQuote.text())),
+        stringStart_(fontStart(settings.stringColor) + std::string(kQuoteEntity.text())),
         keywords_(keywords) {}
 
-  // The bytes the highlighter is to be offered, in its state: the double quote always (among
+  // Where the highlighter is in the source.
+  enum class State : std::uint8_t { code, string, lineComment, blockComment };
+
+  // The bytes the highlighter is to be offered in each state: the double quote always (among
   // the writer's escapes) and a backslash that escapes; in code and block comments also the
   // comment marks; in code also a word's first letter. In a string or line comment a mark is
   // plain text whatever follows it, and words are never coloured.
-  Events events() const { return events_; }
+  static constexpr Events kEventsOf[] = {
+      &ChunkClasses::inCode,          // code
+      &ChunkClasses::inText,          // string
+      &ChunkClasses::inText,          // lineComment
+      &ChunkClasses::inBlockComment,  // blockComment
+  };
+  Events events() const { return kEventsOf[static_cast<std::size_t>(state_)]; }
 
   // Starts a line: a string or line comment never continues from the line before.
   [[gnu::always_inline]] void beginLine() {
-    inString_ = false;
-    inComment_ = inBlockComment_;
-    events_ = inBlockComment_ ? &ChunkClasses::inBlockComment : &ChunkClasses::inCode;
+    if (state_ != State::blockComment) state_ = State::code;
   }
 
   // Writes the byte at line.next() and what it takes of the bytes after it to complete a mark
@@ -49,8 +57,7 @@ class SyntaxHighlighter {
   [[gnu::always_inline]] Outcome handleByte(unsigned char byte, LineReader& line, PageLine& page) {
     switch (byte) {
       case '"':
-        doubleQuote(line, page);
-        return Outcome::handled;
+        return doubleQuote(line, page);
       case '\\':
         return backslash(line);
       case '/':
@@ -62,13 +69,10 @@ class SyntaxHighlighter {
     }
   }
 
-  // Closes a string or line comment still open at the line's end: the states whose events are
-  // those of text.
+  // Closes a string or line comment still open at the line's end.
   [[gnu::always_inline]] void endLine(LineReader& line, PageLine& page) {
-    if (events_ == &ChunkClasses::inText) page.insert(line.next(), kFontEnd);
+    if (state_ == State::string || state_ == State::lineComment) page.insert(line.next(), kFontEnd);
   }
-
-  bool inCode() const { return !inString_ && !inComment_; }
 
   // The letters and the underscore. Setting bit 5 folds A-Z onto a-z and no other byte.
   static constexpr bool startsWord(unsigned char byte) {
@@ -83,7 +87,7 @@ class SyntaxHighlighter {
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
-    const LineReader::Words taken = line.takeWords(
+    const LineReader::Words taken = line.advanceOverWords(
         [&](const char* begin, std::size_t size) { return keywords_.mayBeKey(begin, size); },
         [&](const char* begin, const char* end) {
           if (const KeywordMarkup* keyword =
@@ -104,49 +108,44 @@ class SyntaxHighlighter {
   // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
   // only. It nearly always lies whole in the block. One that reaches the block's end is read
   // whole from the next block while it may still be a key; a longer one cannot be, and goes
-  // out as it comes.
+  // out as it comes: the classifier carries it on into the next block, where its bytes start no
+  // word.
   [[gnu::always_inline]] Outcome word(LineReader& line, PageLine& page) {
     const char* begin = line.next();
     const char* end = line.wordEnd();
     const auto size = static_cast<std::size_t>(end - begin);
     if (end == line.blockEnd() && !line.ended()) {
       if (size <= keywords_.longestKey()) return Outcome::needMore;
-      line.wordGoesOn();
     } else if (const KeywordMarkup* keyword = keywords_.find({begin, size})) {
       page.replace(begin, end, keyword->markup);
     }
-    line.takeTo(end);
+    line.advanceTo(end);
     return Outcome::handled;
   }
 
  private:
-  // The events of the state the highlighter is in now.
-  [[gnu::always_inline]] void stateChanged() {
-    events_ = inString_ || (inComment_ && !inBlockComment_) ? &ChunkClasses::inText
-              : inComment_                                  ? &ChunkClasses::inBlockComment
-                                                            : &ChunkClasses::inCode;
-  }
-
-  [[gnu::always_inline]] void doubleQuote(LineReader& line, PageLine& page) {
+  // A double quote opens a string in code and closes one in a string; in a comment it is text,
+  // for the writer.
+  [[gnu::always_inline]] Outcome doubleQuote(LineReader& line, PageLine& page) {
     const char* at = line.next();
-    if (inString_) {
+    if (state_ == State::string) {
       page.replace(at, at + 1, kStringEnd);
-      inString_ = false;
-    } else if (inComment_) {
-      page.replace(at, at + 1, kQuote);
-    } else {
+      state_ = State::code;
+    } else if (state_ == State::code) {
       page.replace(at, at + 1, stringStart_);
-      inString_ = true;
+      state_ = State::string;
+    } else {
+      return Outcome::declined;
     }
-    stateChanged();
-    line.take(1);
+    line.advance(1);
+    return Outcome::handled;
   }
 
   // An escaped double quote or backslash goes out as it is, with the backslash, in every state.
   [[gnu::always_inline]] static Outcome backslash(LineReader& line) {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
-    line.take(next == '"' || next == '\\' ? 2 : 1);
+    line.advance(next == '"' || next == '\\' ? 2 : 1);
     return Outcome::handled;
   }
 
@@ -155,16 +154,14 @@ class SyntaxHighlighter {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
     if (next != '/' && next != '*') {
-      line.take(1);
+      line.advance(1);
       return Outcome::handled;
     }
-    if (inCode()) {
+    if (state_ == State::code) {
       page.insert(line.next(), commentStart_);
-      inComment_ = true;
-      inBlockComment_ = next == '*';
-      stateChanged();
+      state_ = next == '*' ? State::blockComment : State::lineComment;
     }
-    line.take(2);
+    line.advance(2);
     return Outcome::handled;
   }
 
@@ -173,29 +170,27 @@ class SyntaxHighlighter {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
     if (next != '/') {
-      line.take(1);
+      line.advance(1);
       return Outcome::handled;
     }
-    line.take(2);
-    if (inBlockComment_) {
+    line.advance(2);
+    if (state_ == State::blockComment) {
       // Pages have always shown one blank after an ended block comment, so it stays; no
       // element opens after it, so that the page's elements never nest deeper than two.
       page.insert(line.next(), kBlockCommentEnd);
-      inComment_ = false;
-      inBlockComment_ = false;
-      stateChanged();
+      state_ = State::code;
     }
     return Outcome::handled;
   }
+
+  // A string's closing double quote and the end of its element.
+  static constexpr ShortMarkup kStringEnd = joined(kQuoteEntity, kFontEnd);
 
   // The bytes a comment's or string's element opens with.
   PaddedText commentStart_;
   PaddedText stringStart_;  // the element's tag and the opening double quote
   const KeywordIndex& keywords_;
-  bool inBlockComment_ = false;
-  bool inComment_ = false;
-  bool inString_ = false;
-  Events events_ = &ChunkClasses::inCode;
+  State state_ = State::code;
 };
 
 }  // namespace javapage

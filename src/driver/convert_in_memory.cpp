@@ -32,7 +32,7 @@ std::string pageOf(std::string_view source, const std::string& pageName,
   const KeywordIndex index(keywords);
   TextReadBuf text;
   text.attach(source);
-  // Room for the page of typical code from the start, about 2.4 times its source: no copy as
+  // A buffer for the page of typical code from the start, about 2.4 times its source: no copy as
   // it grows, and no more memory at its peak than the page itself takes.
   PageInMemory page(source.size() / 2 * 5 + kTextBufferSize);
   writePage(text, page, pageName, settings, stats, &index);
@@ -80,6 +80,11 @@ InMemoryConversion convertInMemory(std::string_view source, std::string_view sou
       result.exitCode = convertSequence(source, sourceName, keywordFile, console, result);
     } catch (const std::bad_alloc&) {
       // Unwinding has freed what the conversion held.
+      result.page = std::string();
+      reportOutOfMemory(console);
+      result.exitCode = fail(console);
+    } catch (const TooManyKeys&) {
+      // More keys than the index holds would not fit in memory beside it either.
       result.page = std::string();
       reportOutOfMemory(console);
       result.exitCode = fail(console);

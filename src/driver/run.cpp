@@ -6,6 +6,7 @@
 
 #include "config/keyword_file.h"
 #include "convert/convert_to_html.h"
+#include "convert/keyword_index.h"
 #include "driver/file_names.h"
 #include "driver/open_files.h"
 #include "driver/run_report.h"
@@ -83,11 +84,15 @@ int runSequence(int argc, const char* const* argv, Console& console) {
 }  // namespace
 
 int run(int argc, const char* const* argv, Console& console) {
+  // Unwinding has closed the files and freed what the run held, so the messages and the pause
+  // need nothing more.
   try {
     return runSequence(argc, argv, console);
   } catch (const std::bad_alloc&) {
-    // Unwinding has closed the files and freed what the run held, so the messages and the
-    // pause need nothing more.
+    reportOutOfMemory(console);
+    return fail(console);
+  } catch (const TooManyKeys&) {
+    // More keys than the index holds would not fit in memory beside it either.
     reportOutOfMemory(console);
     return fail(console);
   }

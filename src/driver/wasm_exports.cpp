@@ -32,7 +32,7 @@ std::uint32_t address(const std::string& text) {
 
 extern "C" {
 
-// Room for size bytes of input, or 0 when the module's memory cannot take them.
+// A buffer of size bytes for input, or 0 when the module's memory cannot take them.
 EMSCRIPTEN_KEEPALIVE void* javapage_allocate(std::size_t size) {
   return std::malloc(size == 0 ? 1 : size);
 }

@@ -1,6 +1,6 @@
-// Where the page's lines go. A writer fills the room the sink holds out and moves its next
-// over what it has filled: no call for every piece it puts, only when the room is full and
-// when a line ends.
+// Where the page's lines go. The sink owns a buffer and lends a writer a span of it; the
+// writer fills the span from its start and holds the cursor until it calls flush(), the one
+// call it makes: when the span is full and when a line ends, not for every piece it puts.
 #pragma once
 
 #include <cstddef>
@@ -9,23 +9,31 @@ namespace javapage {
 
 class LineSink {
  public:
-  // Bytes after end that may be written and are then lost, so that a writer may copy short
-  // pieces with moves of fixed size.
+  // Bytes after a span's end that may be written and are then lost, so that a writer may copy
+  // short pieces with moves of fixed size.
   static constexpr std::size_t kSpare = 64;
 
-  // The free room: from next to end, with next never past end.
-  char* next = nullptr;
-  char* end = nullptr;
+  // The part of the buffer lent to the writer, from begin to end: begin is the writer's
+  // cursor, never past end.
+  struct Span {
+    char* begin;
+    char* end;
+  };
 
-  // The room is filled up to next: what is held goes on, and fresh room comes.
-  virtual void writeFullRoom() = 0;
-  // A line feed at next, inside markup: the line end goes in, and nothing goes on yet.
-  virtual void newLine() = 0;
-  // A page line ends at next: the line end goes in, and everything held goes on, with one
-  // write when it fits the room.
-  virtual void endLine() = 0;
-  // Everything held goes on now.
-  virtual void flush() = 0;
+  // What flush() does once the span is filled up to filled.
+  enum class Flush {
+    fullSpan,  // the span is full: what is held goes on, and a fresh span comes
+    lineFeed,  // a line feed at filled, inside markup: the line end goes in, nothing goes on yet
+    lineEnd,   // a page line ends at filled: the line end goes in, and everything held goes on,
+               // with one write when it fits the buffer
+    all,       // everything held goes on now
+  };
+
+  // The span to fill first.
+  virtual Span span() = 0;
+  // Takes the bytes of the span up to filled, does what is asked, and lends the span to fill
+  // next.
+  virtual Span flush(char* filled, Flush what) = 0;
 
  protected:
   ~LineSink() = default;

@@ -11,20 +11,20 @@ PageInMemory::PageInMemory(std::size_t size)
 }
 
 void PageInMemory::place(std::size_t written) {
-  next = bytes_.data() + written;
-  end = bytes_.data() + bytes_.size() - kSpare;
+  next_ = bytes_.data() + written;
+  end_ = bytes_.data() + bytes_.size() - kSpare;
 }
 
 void PageInMemory::grow() {
-  const auto written = static_cast<std::size_t>(next - bytes_.data());
+  const auto written = static_cast<std::size_t>(next_ - bytes_.data());
   bytes_.resize(2 * bytes_.size());
   place(written);
 }
 
 std::string PageInMemory::take() {
-  bytes_.resize(static_cast<std::size_t>(next - bytes_.data()));
-  next = nullptr;
-  end = nullptr;
+  bytes_.resize(static_cast<std::size_t>(next_ - bytes_.data()));
+  next_ = nullptr;
+  end_ = nullptr;
   return std::move(bytes_);
 }
 

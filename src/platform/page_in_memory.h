@@ -11,27 +11,34 @@ namespace javapage {
 
 class PageInMemory final : public LineSink {
  public:
-  // Room for size bytes of page from the start; it doubles when the page needs more.
+  // A buffer of size bytes of page from the start; it doubles when the page needs more.
   explicit PageInMemory(std::size_t size);
 
-  void writeFullRoom() override { grow(); }
-  void newLine() override {
-    if (end - next < 2) grow();
-    next[0] = '\r';
-    next[1] = '\n';
-    next += 2;
+  Span span() override { return {next_, end_}; }
+  // Nothing goes on before the page is done: a flush only makes space and puts line ends in.
+  Span flush(char* filled, Flush what) override {
+    next_ = filled;
+    if (what == Flush::fullSpan) grow();
+    if (what == Flush::lineFeed || what == Flush::lineEnd) {
+      if (end_ - next_ < 2) grow();
+      char* const at = next_;
+      next_ = at + 2;
+      at[0] = '\r';
+      at[1] = '\n';
+    }
+    return {next_, end_};
   }
-  void endLine() override { newLine(); }
-  void flush() override {}
 
-  // The page's bytes, taken once, when the page is done: the sink takes no more.
+  // The page's bytes, handed over once, when the page is done: the sink holds no more.
   std::string take();
 
  private:
   void grow();
   void place(std::size_t written);
 
-  std::string bytes_;  // what is written, then the room, then LineSink::kSpare
+  std::string bytes_;  // what is written, then the free span, then LineSink::kSpare
+  char* next_ = nullptr;
+  char* end_ = nullptr;
 };
 
 }  // namespace javapage

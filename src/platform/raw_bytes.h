@@ -1,4 +1,4 @@
-// Room for bytes that is not cleared when it is made.
+// A buffer of bytes that is not cleared when it is made.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 namespace javapage {
 
 // A fixed number of bytes that are not cleared when they are made. The operating system gives
-// a page of memory only when it is first written, so room a buffer never uses costs nothing;
+// a page of memory only when it is first written, so the part of a buffer never used costs nothing;
 // a std::vector would clear, and so touch, all of it.
 class RawBytes {
  public:

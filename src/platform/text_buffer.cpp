@@ -9,13 +9,13 @@ namespace javapage {
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kFirstHeadroom = 256;
+constexpr std::size_t kFirstKeepCapacity = 256;
 }  // namespace
 
 TextReadBuf::TextReadBuf(std::size_t bufferSize)
     : readSize_(std::max<std::size_t>(bufferSize, 1)),
-      headroom_(kFirstHeadroom),
-      buffer_(headroom_ + 1 + readSize_ + kPadding) {}
+      keepCapacity_(kFirstKeepCapacity),
+      buffer_(keepCapacity_ + 1 + readSize_ + kPadding) {}
 
 void TextReadBuf::attach(int fd) {
   fd_ = fd;
@@ -35,6 +35,12 @@ void TextReadBuf::attach(std::string_view bytes) {
   ended_ = false;
 }
 
+void TextReadBuf::detach() {
+  const bool failed = failed_;
+  attach(-1);
+  failed_ = failed;
+}
+
 long TextReadBuf::readRaw(char* data, std::size_t size) {
   if (!inMemory_) return os::readSome(fd_, data, size);
   const std::size_t count = std::min(size, memoryLeft_);
@@ -44,9 +50,9 @@ long TextReadBuf::readRaw(char* data, std::size_t size) {
   return static_cast<long>(count);
 }
 
-// Raw bytes are read one place after the headroom. Only a carriage return held over from the
+// Raw bytes are read one place after the keep capacity. Only a carriage return held over from the
 // previous read can make the text longer than the raw bytes, and the spare place before them
-// makes room for it. Text without carriage returns is used where it was read, without a copy.
+// holds it. Text without carriage returns is used where it was read, without a copy.
 TextReadBuf::Text TextReadBuf::readText() {
   char* const raw = this->raw();
   char* begin = raw;
@@ -128,13 +134,13 @@ bool TextReadBuf::readLine(std::string& line) {
 // once for every read.
 TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
   const char* kept = blockEnd_ ? blockEnd_ - keep : buffer_.data();
-  if (keep > headroom_) {
-    const std::size_t headroom = std::max(keep, 2 * headroom_);
-    const std::size_t readSize = std::max(readSize_, headroom);
-    RawBytes larger(headroom + 1 + readSize + kPadding);
+  if (keep > keepCapacity_) {
+    const std::size_t capacity = std::max(keep, 2 * keepCapacity_);
+    const std::size_t readSize = std::max(readSize_, capacity);
+    RawBytes larger(capacity + 1 + readSize + kPadding);
     std::memcpy(larger.data(), kept, keep);
     buffer_ = std::move(larger);
-    headroom_ = headroom;
+    keepCapacity_ = capacity;
     readSize_ = readSize;
   } else if (keep > 0) {
     std::memmove(buffer_.data(), kept, keep);
@@ -156,7 +162,7 @@ TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
     : buffer_(std::max<std::size_t>(bufferSize, 1) + 1 + kSpare),
       limit_(buffer_.data() + buffer_.size() - kSpare) {
-  startRoom();
+  startSpan();
 }
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
@@ -165,7 +171,7 @@ void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   memory_ = nullptr;
   failed_ = false;
-  startRoom();
+  startSpan();
 }
 
 void TextWriteBuf::attach(std::string& memory) {
@@ -173,16 +179,16 @@ void TextWriteBuf::attach(std::string& memory) {
   memory_ = &memory;
 }
 
-// The room ends one byte before the capacity, so that a line's CR LF always fits after it.
-void TextWriteBuf::startRoom() {
-  next = buffer_.data();
-  end = limit_ - 1;
+// The span ends one byte before the capacity, so that a line's CR LF always fits after it.
+void TextWriteBuf::startSpan() {
+  next_ = buffer_.data();
+  end_ = limit_ - 1;
 }
 
 void TextWriteBuf::writeOut() {
   char* const begin = buffer_.data();
-  const std::size_t size = static_cast<std::size_t>(next - begin);
-  startRoom();
+  const std::size_t size = static_cast<std::size_t>(next_ - begin);
+  startSpan();
   if (size == 0 || failed_) return;
   if (fd_ >= 0) {
     if (!os::writeAll(fd_, begin, size)) failed_ = true;
@@ -202,17 +208,17 @@ void TextWriteBuf::write(std::string_view text) {
   const char* in = text.data();
   const char* const stop = in + text.size();
   while (in < stop && !failed_) {
-    auto room = static_cast<std::size_t>(limit_ - next);
-    if (room < 2) {
+    auto free = static_cast<std::size_t>(limit_ - next_);
+    if (free < 2) {
       writeOut();
       continue;
     }
-    // Any room - 1 bytes fit, the last of them a line feed or not.
-    std::size_t size = std::min(static_cast<std::size_t>(stop - in), room - 1);
+    // Any free - 1 bytes fit, the last of them a line feed or not.
+    std::size_t size = std::min(static_cast<std::size_t>(stop - in), free - 1);
     const char* lf = static_cast<const char*>(std::memchr(in, '\n', size));
     std::size_t plain = lf ? static_cast<std::size_t>(lf - in) : size;
-    std::memcpy(next, in, plain);
-    next += plain;
+    std::memcpy(next_, in, plain);
+    next_ += plain;
     in += plain;
     if (lf) {
       newLine();  // the two bytes it needs are free
@@ -220,10 +226,6 @@ void TextWriteBuf::write(std::string_view text) {
     }
   }
 }
-
-// As in write(), a full buffer is written, so that a line makes the same writes however it was
-// put.
-void TextWriteBuf::writeFullRoom() { writeOut(); }
 
 void TextWriteBuf::flush() { writeOut(); }
 

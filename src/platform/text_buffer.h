@@ -33,6 +33,10 @@ class TextReadBuf final : public TextBlocks {
   // Starts reading bytes in memory, as from a file that holds them, in reads of the buffer's
   // size; the bytes must stay until the text has ended.
   void attach(std::string_view bytes);
+  // Ends the text where it is, for a file about to be closed: nothing further is read, and
+  // failed() still tells whether a read failed.
+  void detach();
+  // True when a read has failed since the last attach(): the text then ended early.
   bool failed() const { return failed_; }
 
   // The text read but not yet taken, after a read when there was none: empty once the text has
@@ -65,13 +69,13 @@ class TextReadBuf final : public TextBlocks {
     char* begin;
     char* end;
   };
-  // The next piece of text, read into the buffer after its headroom; empty once it has ended.
+  // The next piece of text, read into the buffer after its keep capacity; empty once it has ended.
   Text readText();
   // Reads the next piece for the cursor; false once the text has ended.
   bool fill();
   // At most size raw bytes, from the file or the memory: the count, 0 at the end, -1 on an error.
   long readRaw(char* data, std::size_t size);
-  char* raw() const { return buffer_.data() + headroom_ + 1; }
+  char* raw() const { return buffer_.data() + keepCapacity_ + 1; }
 
   int fd_ = -1;
   const char* memory_ = nullptr;  // the bytes not yet read, when reading memory
@@ -80,11 +84,11 @@ class TextReadBuf final : public TextBlocks {
   bool ended_ = true;
   bool failed_ = false;
   bool pendingCr_ = false;  // a carriage return whose next byte is not read yet
-  std::size_t readSize_;    // grows with the headroom
-  // Room before the bytes read, for those a block keeps of the one before: it grows when a
+  std::size_t readSize_;    // grows with the keep capacity
+  // The space before the bytes read, for those a block keeps of the one before: it grows when a
   // block keeps more.
-  std::size_t headroom_;
-  RawBytes buffer_;                 // headroom, a place for a held-over CR, the bytes read, padding
+  std::size_t keepCapacity_;
+  RawBytes buffer_;  // keep capacity, a place for a held-over CR, the bytes read, padding
   const char* blockEnd_ = nullptr;  // of the last block handed out
   const char* next_ = nullptr;      // the cursor: the first character not yet taken
   const char* end_ = nullptr;       // the end of the text read for it
@@ -112,29 +116,41 @@ class TextWriteBuf final : public LineSink {
   // is full.
   void write(std::string_view text);
 
-  // The room ends one byte before the buffer does, so that a line's CR LF always fits after
-  // it once the room is full. A line that is filled in place makes the very writes that the
-  // same bytes put through write() make.
-  void writeFullRoom() override;
-  // CR LF goes in only while two bytes are free; a fuller buffer is written first.
-  void newLine() override {
-    if (limit_ - next < 2) writeOut();
-    next[0] = '\r';
-    next[1] = '\n';
-    next += 2;
-    if (end < next) end = next;
-  }
-  void endLine() override {
-    newLine();
-    writeOut();
-  }
   // Writes out what the buffer holds.
-  void flush() override;
+  void flush();
+
+  // The span ends one byte before the capacity does, so that a line's CR LF always fits after
+  // it once the span is full. A line that is filled in place makes the very writes that the
+  // same bytes put through write() make.
+  Span span() override { return {next_, end_}; }
+  Span flush(char* filled, Flush what) override {
+    next_ = filled;
+    if (what == Flush::lineEnd) [[likely]] {
+      newLine();
+      writeOut();
+    } else if (what == Flush::lineFeed) {
+      newLine();
+    } else {
+      writeOut();
+    }
+    return {next_, end_};
+  }
 
  private:
+  // CR LF goes in only while two bytes are free; a fuller buffer is written first.
+  // The cursor and the span's end move before the bytes are stored, which might alias them.
+  void newLine() {
+    if (limit_ - next_ < 2) writeOut();
+    char* const at = next_;
+    next_ = at + 2;
+    if (end_ < next_) end_ = next_;
+    at[0] = '\r';
+    at[1] = '\n';
+  }
   void writeOut();
   [[gnu::noinline]] void appendToMemory(const char* data, std::size_t size);
-  void startRoom();
+  // An empty buffer, and the span over it.
+  void startSpan();
 
   int fd_ = -1;
   std::string* memory_ = nullptr;
@@ -142,7 +158,9 @@ class TextWriteBuf final : public LineSink {
   // The capacity, one byte over the size asked for, so that a line feed's CR LF always fits,
   // then LineSink::kSpare bytes that are never written out.
   RawBytes buffer_;
-  char* limit_;  // the end of the capacity
+  char* limit_;           // the end of the capacity
+  char* next_ = nullptr;  // the cursor: the first byte not yet filled
+  char* end_ = nullptr;   // the end of the span a line is filled in
 };
 
 }  // namespace javapage

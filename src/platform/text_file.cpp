@@ -8,7 +8,6 @@ TextInputFile::~TextInputFile() { close(); }
 
 void TextInputFile::open(const std::string& name) {
   close();
-  readFailed_ = false;
   fd_ = os::openForReading(name);
   openFailed_ = fd_ < 0;
   buffer_.attach(fd_);
@@ -16,10 +15,9 @@ void TextInputFile::open(const std::string& name) {
 
 void TextInputFile::close() {
   if (fd_ < 0) return;
-  readFailed_ = readFailed_ || buffer_.failed();
   os::closeFile(fd_);
   fd_ = -1;
-  buffer_.attach(-1);
+  buffer_.detach();
 }
 
 bool TextInputFile::isSameFileAs(const std::string& name) const {

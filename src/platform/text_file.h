@@ -24,7 +24,7 @@ class TextInputFile {
 
   // True when a read has failed since the file was opened, also after it has been closed:
   // the text then ended early, where the reader saw only its end.
-  bool readFailed() const { return readFailed_ || buffer_.failed(); }
+  bool readFailed() const { return buffer_.failed(); }
 
   // True when name denotes this open file, under whatever spelling or link.
   bool isSameFileAs(const std::string& name) const;
@@ -37,7 +37,6 @@ class TextInputFile {
   TextReadBuf buffer_;
   int fd_ = -1;
   bool openFailed_ = false;
-  bool readFailed_ = false;
 };
 
 class TextOutputFile {

@@ -40,31 +40,25 @@ std::vector<Classifier> classifiersOfThisBuild() {
   return classifiers;
 }
 
-MemorySink::MemorySink(std::size_t roomSize)
-    : room_(std::make_unique<char[]>(std::max<std::size_t>(roomSize, 1) + kSpare)),
-      roomSize_(std::max<std::size_t>(roomSize, 1)) {
-  next = room_.get();
-  end = next + roomSize_;
+MemorySink::MemorySink(std::size_t spanSize)
+    : buffer_(std::make_unique<char[]>(std::max<std::size_t>(spanSize, 1) + kSpare)),
+      next_(buffer_.get()),
+      end_(next_ + std::max<std::size_t>(spanSize, 1)) {}
+
+void MemorySink::writeOut() {
+  page_.append(buffer_.get(), static_cast<std::size_t>(next_ - buffer_.get()));
+  next_ = buffer_.get();
 }
 
-void MemorySink::writeFullRoom() {
-  page_.append(room_.get(), static_cast<std::size_t>(next - room_.get()));
-  next = room_.get();
-}
-
-void MemorySink::newLine() {
-  if (next == end) writeFullRoom();
-  *next++ = '\n';
-}
-
-void MemorySink::endLine() {
-  newLine();
-  flush();
-}
-
-void MemorySink::flush() {
-  ++flushes_;
-  writeFullRoom();
+LineSink::Span MemorySink::flush(char* filled, Flush what) {
+  next_ = filled;
+  if (what == Flush::lineFeed || what == Flush::lineEnd) {
+    if (next_ == end_) writeOut();
+    *next_++ = '\n';
+  }
+  if (what == Flush::lineEnd || what == Flush::all) ++flushes_;
+  if (what != Flush::lineFeed) writeOut();
+  return {next_, end_};
 }
 
 void writePageWith(TextBlocks& source, LineSink& page, const std::string& pageName,

@@ -64,19 +64,20 @@ std::vector<Classifier> classifiersOfThisBuild();
 // roomSize bytes.
 class MemorySink final : public LineSink {
  public:
-  explicit MemorySink(std::size_t roomSize = 16 * 1024);
-  void writeFullRoom() override;
-  void newLine() override;
-  void endLine() override;
-  void flush() override;
+  explicit MemorySink(std::size_t spanSize = 16 * 1024);
+  Span span() override { return {next_, end_}; }
+  Span flush(char* filled, Flush what) override;
 
   // Everything written and handed on.
   const std::string& page() const { return page_; }
   std::size_t flushes() const { return flushes_; }
 
  private:
-  std::unique_ptr<char[]> room_;
-  std::size_t roomSize_;
+  void writeOut();
+
+  std::unique_ptr<char[]> buffer_;
+  char* next_;
+  char* end_;
   std::string page_;
   std::size_t flushes_ = 0;
 };
