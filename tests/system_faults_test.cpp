@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -541,18 +542,16 @@ struct RunOutcome {
   std::string page;
 };
 
-RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t),
-                         int (*close)(int) = nullptr) {
+// The whole run on source, with the faults that makeFaults sets in the system calls.
+RunOutcome runWithFaults(const std::string& source,
+                         const std::function<void(FaultySystem&)>& makeFaults) {
   TemporaryDirectory dir("javapage-faults");
   dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
   dir.write("A.java", source);
   fs::path here = fs::current_path();
   fs::current_path(dir.path());
   FaultySystem faults;
-  failingFrom = 64 * 1024;
-  faults.calls().read = readFailingPartWay;
-  if (write) faults.calls().write = write;
-  if (close) faults.calls().close = close;
+  makeFaults(faults);
   RunOutcome outcome{};
   {
     Console console("", outcome.out, outcome.err);
@@ -562,6 +561,16 @@ RunOutcome runWithSource(const std::string& source, long (*write)(int, const cha
   fs::current_path(here);
   outcome.page = dir.read("A.html");
   return outcome;
+}
+
+RunOutcome runWithSource(const std::string& source, long (*write)(int, const char*, std::size_t),
+                         int (*close)(int) = nullptr) {
+  return runWithFaults(source, [write, close](FaultySystem& faults) {
+    failingFrom = 64 * 1024;
+    faults.calls().read = readFailingPartWay;
+    if (write) faults.calls().write = write;
+    if (close) faults.calls().close = close;
+  });
 }
 
 TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
@@ -635,30 +644,17 @@ TEST(Run, APageWhoseCloseFailsIsAFailedRun) {
 TEST(Run, ASummaryThatLosesLongLinesIsAFailedRun) {
   std::string source;
   for (int i = 0; i < 20000; ++i) source += std::string(75, 'x') + "\n";
-  TemporaryDirectory dir("javapage-faults");
-  dir.write("keyWords.txt", "0 c: green t: black b: white s: black n: purple l: no\n");
-  dir.write("A.java", source);
-  fs::path here = fs::current_path();
-  fs::current_path(dir.path());
-  FaultySystem faults;
-  temporaryFile = -1;
-  realOpenTemporary = faults.real().openTemporary;
-  faults.calls().openTemporary = openNotedTemporary;
-  faults.calls().read = readTemporaryFailingPartWay;
-  failingFrom = 16000;
-  std::string shown;
-  std::string err;
-  int exitCode = -1;
-  {
-    Console console("", shown, err);
-    const char* argv[] = {"javapage", "A.java"};
-    exitCode = run(2, argv, console);
-  }
-  fs::current_path(here);
-
-  EXPECT_EQ(exitCode, 1);
-  EXPECT_EQ(err, testing_support::crlf("The list of long lines could not be read back.\n"
-                                       "There was a problem. Closing program.\n"));
+  const RunOutcome outcome = runWithFaults(source, [](FaultySystem& faults) {
+    temporaryFile = -1;
+    realOpenTemporary = faults.real().openTemporary;
+    faults.calls().openTemporary = openNotedTemporary;
+    faults.calls().read = readTemporaryFailingPartWay;
+    failingFrom = 16000;
+  });
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.err, testing_support::crlf("The list of long lines could not be read back.\n"
+                                               "There was a problem. Closing program.\n"));
+  const std::string& shown = outcome.out;
   const std::string heading = "The following lines are longer than 74 characters:\r\n";
   ASSERT_NE(shown.find(heading), std::string::npos) << shown.substr(0, 400);
   EXPECT_TRUE(shown.starts_with("File conversion complete.\r\nOutput saved as A.html\r\n"));
@@ -667,9 +663,9 @@ TEST(Run, ASummaryThatLosesLongLinesIsAFailedRun) {
       shown.begin() + static_cast<std::ptrdiff_t>(shown.find(heading)), shown.end(), '\t'));
   EXPECT_GE(listed, 1000u);
   EXPECT_LT(listed, 20000u);
-  const std::string page = dir.read("A.html");
   source.pop_back();  // the last line feed, which the frame's tail follows
-  EXPECT_TRUE(page == testing_support::crlf(testing_support::framedPage({"A.html"}, source)))
+  EXPECT_TRUE(outcome.page ==
+              testing_support::crlf(testing_support::framedPage({"A.html"}, source)))
       << "the page is whole";
 }
 
