@@ -134,6 +134,21 @@ std::string shortNameAs(const std::string& variable, const std::string& name) {
          "@if /i \"%" + variable + "%\"==\"" + name + "\" exit /b 99\r\n";
 }
 
+// Why rows of Windows names mean nothing on Linux.
+const std::string kPastAFile = "Linux opens no file under a name that goes on past a file's";
+const std::string kColonInAName = "a colon is a name's own byte on Linux";
+
+// A page name, given beside the source A.java, that reaches the source B.java on Windows only
+// and is refused there, touching neither.
+Case refusedBesideB(const std::string& name, const std::string& page, const std::string& why) {
+  return Case{.name = name,
+              .setup = {.args = {"A.java", page}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
+              .out = kPause,
+              .err = kJavaPage,
+              .exitCode = 1,
+              .windowsOnly = why};
+}
+
 // A page named like a Java source would overwrite one: such a name is refused after the source
 // has been opened, whichever way it came, and no file is touched.
 // clang-format off
@@ -237,40 +252,18 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
        .windowsOnly = "Linux keeps trailing blanks and dots in a name"},
   // Windows collapses dot segments, also after a file's name, before it opens a name, and a
   // colon in the last component names a stream of the file before it.
-  Case{.name = "DotSegmentAfterASource",
-       .setup = {.args = {"A.java", "B.java\\."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
-  Case{.name = "DotSegmentAfterASourceWithASlash",
-       .setup = {.args = {"A.java", "B.java/."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
-  Case{.name = "TwoDotSegmentsAfterASource",
-       .setup = {.args = {"A.java", "B.java\\.\\."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
-  Case{.name = "FolderAndParentAfterASource",
-       .setup = {.args = {"A.java", "B.java\\x\\.."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
-  Case{.name = "FolderAndParentAfterASourceWithSlashes",
-       .setup = {.args = {"A.java", "B.java/x/.."}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
+  refusedBesideB("DotSegmentAfterASource", "B.java\\.", kPastAFile),
+  refusedBesideB("DotSegmentAfterASourceWithASlash", "B.java/.", kPastAFile),
+  refusedBesideB("TwoDotSegmentsAfterASource", "B.java\\.\\.", kPastAFile),
+  refusedBesideB("FolderAndParentAfterASource", "B.java\\x\\..", kPastAFile),
+  refusedBesideB("FolderAndParentAfterASourceWithSlashes", "B.java/x/..", kPastAFile),
   Case{.name = "ParentOfAFolderThenASource",
        .setup = {.args = {"A.java", "sub\\..\\B.java\\."},
                  .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .directories = {"sub"}},
        .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "Linux opens no file under a name that goes on past a file's"},
-  Case{.name = "SourcesOwnDataStream",
-       .setup = {.args = {"A.java", "B.java::$DATA"}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "a colon is a name's own byte on Linux"},
-  Case{.name = "StreamOfASource",
-       .setup = {.args = {"A.java", "B.java:page.html"},
-                 .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1,
-       .windowsOnly = "a colon is a name's own byte on Linux"},
+       .windowsOnly = kPastAFile},
+  refusedBesideB("SourcesOwnDataStream", "B.java::$DATA", kColonInAName),
+  refusedBesideB("StreamOfASource", "B.java:page.html", kColonInAName),
   // The short 8.3 names, as the system makes them at the time (wine makes its own).
   Case{.name = "ShortNameOfASource",
        .setup = {.files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
