@@ -32,6 +32,7 @@
 #include "support/crlf.h"
 #include "support/page_frame.h"
 #include "support/page_model.h"
+#include "support/read_line.h"
 #include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
@@ -258,11 +259,11 @@ TEST(TextInputFile, ARealReadErrorIsKeptAfterClosing) {
   in.open("/proc/self/./mem");  // opens, but its first read fails with EIO
   ASSERT_TRUE(in.isOpen());
   std::string line;
-  EXPECT_FALSE(in.text().readLine(line));
+  EXPECT_FALSE(testing_support::readLine(in.text(), line));
   in.close();
   EXPECT_TRUE(in.readFailed());
   in.open("/proc/self/./status");
-  while (in.text().readLine(line)) {
+  while (testing_support::readLine(in.text(), line)) {
   }
   in.close();
   EXPECT_FALSE(in.readFailed()) << "a new file starts without the old failure";

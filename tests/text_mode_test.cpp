@@ -12,6 +12,7 @@
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "support/page_model.h"
+#include "support/read_line.h"
 #include "support/temporary_directory.h"
 
 namespace javapage {
@@ -196,7 +197,7 @@ TEST(TextReadBuf, ReadsLinesAsGetlineDoes) {
       buffer.attach(std::string_view(bytes));
       std::vector<std::string> lines;
       std::string line = "before";
-      while (buffer.readLine(line)) lines.push_back(line);
+      while (testing_support::readLine(buffer, line)) lines.push_back(line);
       EXPECT_EQ(lines, expected) << "text \"" << bytes << "\", buffer of " << size;
       EXPECT_EQ(line, "") << "no line left";
     }

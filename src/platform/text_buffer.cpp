@@ -110,23 +110,6 @@ bool TextReadBuf::fill() {
   return next_ != end_;
 }
 
-bool TextReadBuf::readLine(std::string& line) {
-  line.clear();
-  bool any = false;  // an empty line before a line feed is a line too
-  for (std::string_view text = available(); !text.empty(); text = available()) {
-    any = true;
-    const std::size_t lineFeed = text.find('\n');
-    if (lineFeed != std::string_view::npos) {
-      line.append(text.substr(0, lineFeed));
-      advance(lineFeed + 1);
-      return true;
-    }
-    line.append(text);
-    advance(text.size());
-  }
-  return any;
-}
-
 // The kept bytes wait at the buffer's start while the next bytes are read, then move to just
 // before them. Both moves are mostly of a few bytes: a token that the block's end cut off.
 // A longer one, a word that may be a key, grows the buffer; reads then grow with it, so that a

@@ -58,9 +58,6 @@ class TextReadBuf final : public TextBlocks {
     if (c != kEnd) ++next_;
     return c;
   }
-  // The characters up to the next line feed, which is taken and not kept, or up to the end of
-  // the text; false, with line empty, when the text had ended before. A line has no limit.
-  bool readLine(std::string& line);
 
   Block nextBlock(std::size_t keep) override;
 
