@@ -587,11 +587,11 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
   EXPECT_TRUE(outcome.page == testing_support::crlf(testing_support::framedPage({"A.html"}, read)))
       << outcome.page.substr(0, 200) << "..." << outcome.page.substr(outcome.page.size() - 200);
 
+  // A page that fails first ends the reading before the source's own failure comes.
   RunOutcome both = runWithSource(source, writeNothing);
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.out, "Press Enter to exit program...");
-  EXPECT_EQ(both.err, testing_support::crlf("The .java file could not be read.\n"
-                                            "The .html file could not be written.\n"
+  EXPECT_EQ(both.err, testing_support::crlf("The .html file could not be written.\n"
                                             "There was a problem. Closing program.\n"));
   EXPECT_EQ(both.page, "");
 }

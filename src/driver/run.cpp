@@ -19,25 +19,34 @@ namespace javapage {
 namespace {
 
 // Each name is one word of input, as formatted extraction reads it; a name not read stays
-// empty. What follows the second word on its line is discarded.
-void askForNames(Console& console, std::string& sourceName, std::string& pageName) {
+// empty. What follows the second word on its line is discarded. A name longer than any the
+// system opens is refused as soon as it is, so that endless input cannot take the memory:
+// false, after the reason on standard error.
+bool askForNames(Console& console, std::string& sourceName, std::string& pageName) {
   console.out << "Enter the .java file name: ";
   console.out.flush();
-  console.in.readWord(sourceName);
+  if (console.in.readWord(sourceName, os::kMaxNameBytes) == ConsoleInput::Word::tooLong) {
+    console.err << "The .java file name is too long.\n";
+    return false;
+  }
   console.out << "Enter the .html file name: ";
   console.out.flush();
-  console.in.readWord(pageName);
+  if (console.in.readWord(pageName, os::kMaxNameBytes) == ConsoleInput::Word::tooLong) {
+    console.err << "The .html file name is too long.\n";
+    return false;
+  }
   discardRestOfLine(console.in);
   sourceName = os::nameFromInput(std::move(sourceName));
   pageName = os::nameFromInput(std::move(pageName));
+  return true;
 }
 
-void takeNames(int argc, const char* const* argv, Console& console, std::string& sourceName,
+// False when a name typed is refused.
+bool takeNames(int argc, const char* const* argv, Console& console, std::string& sourceName,
                std::string& pageName) {
   switch (argc) {
     case 1:
-      askForNames(console, sourceName, pageName);
-      break;
+      return askForNames(console, sourceName, pageName);
     case 2:
       sourceName = argv[1];
       pageName = pageNameFor(sourceName);
@@ -49,6 +58,7 @@ void takeNames(int argc, const char* const* argv, Console& console, std::string&
     default:  // three or more arguments, or none at all: none is used
       break;
   }
+  return true;
 }
 
 int fail(Console& console) {
@@ -65,7 +75,7 @@ int runSequence(int argc, const char* const* argv, Console& console) {
 
   TextInputFile source;
   TextOutputFile page;
-  takeNames(argc, argv, console, sourceName, pageName);
+  if (!takeNames(argc, argv, console, sourceName, pageName)) return fail(console);
   if (!openFiles(source, page, sourceName, pageName, console.err)) return fail(console);
 
   keywords.insert_or_assign(classNameFor(sourceName), highlightSettings.classNameColor);

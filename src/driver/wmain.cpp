@@ -10,6 +10,9 @@
 #include "platform/unicode.h"
 
 int wmain(int argc, wchar_t** argv) {
+  // Before anything is opened: a closed standard descriptor would otherwise be the number of
+  // the first file opened, and console text would go into it.
+  javapage::os::claimStandardDescriptors();
   javapage::os::ignoreWriteSignals();
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<std::size_t>(argc));

@@ -205,24 +205,37 @@ std::wstring longPath(const std::wstring& name) {
       [&name](wchar_t* path, DWORD size) { return ::GetLongPathNameW(name.c_str(), path, size); });
 }
 
+// The final path of the file open on handle, links followed; empty on an error.
+std::wstring finalPathOf(HANDLE handle) {
+  return pathFrom([handle](wchar_t* buffer, DWORD size) {
+    return ::GetFinalPathNameByHandleW(handle, buffer, size, FILE_NAME_NORMALIZED);
+  });
+}
+
 // The name of the file an existing name reaches, links followed.
 std::wstring finalPath(const std::wstring& name) {
   HANDLE file =
       ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
-  std::wstring path = pathFrom([file](wchar_t* buffer, DWORD size) {
-    return ::GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED);
-  });
+  std::wstring path = finalPathOf(file);
   ::CloseHandle(file);
   return path;
+}
+
+bool systemNameOpen(int fd, std::string& name) {
+  const std::wstring path = finalPathOf(handleOf(fd));
+  if (path.empty()) return false;
+  name = utf8Name(path);
+  return true;
 }
 
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{systemRead,  systemWrite,        systemOpenTemporary,
-                           systemClose, systemIdentifyOpen, systemIdentifyNamed};
+  static SystemCalls calls{systemRead,          systemWrite,         systemOpenTemporary,
+                           systemClose,         systemIdentifyOpen,  systemIdentifyNamed,
+                           systemNameOpen};
   return calls;
 }
 
@@ -239,12 +252,77 @@ int openForReading(const std::string& name) {
   return fd;
 }
 
-int openForWriting(const std::string& name) {
+int openForWriting(const std::string& name, bool& created) {
   const std::optional<std::wstring> wide = wideName(name);
   if (!wide) return kNoFile;
-  int fd = ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
-  return fd < 0 ? kNoFile : fd;
+  // Shared as the runtime's own open shares a file; the system tells whether it made it.
+  HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return kNoFile;
+  created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    return kNoFile;
+  }
+  return fd;
+}
+
+std::optional<std::string> nameOfOpenFile(int fd, const std::string& /*openedAs*/) {
+  // Only a file on a disk has a name that could be a source's.
+  if (::GetFileType(handleOf(fd)) != FILE_TYPE_DISK) return std::string();
+  std::string name;
+  if (!systemCalls().nameOpen(fd, name)) return std::nullopt;
+  // The final path is the one the system holds now: it must still be the file open on fd.
+  FileIdentity open;
+  FileIdentity named;
+  if (!systemCalls().identifyOpen(fd, open) || !systemCalls().identifyNamed(name, named) ||
+      open.device != named.device || open.file != named.file) {
+    return std::nullopt;
+  }
+  return std::string(withoutTrailingDotsAndBlanks(name));
+}
+
+bool emptyFile(int fd) {
+  HANDLE handle = handleOf(fd);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return true;
+  LARGE_INTEGER start{};
+  return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) != 0 &&
+         ::SetEndOfFile(handle) != 0;
+}
+
+void removeCreatedFile(int fd, const std::string& /*name*/) {
+  // Opened again by its final path, for deletion only, and deleted only if it is the very file.
+  const std::wstring path = finalPathOf(handleOf(fd));
+  if (path.empty()) return;
+  HANDLE file = ::CreateFileW(path.c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION open{};
+  BY_HANDLE_FILE_INFORMATION named{};
+  if (fileInformation(handleOf(fd), open) && fileInformation(file, named) &&
+      open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+      open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+  }
+  ::CloseHandle(file);
+}
+
+void claimStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    // -1 for a descriptor that is closed, -2 for one the process was started without.
+    const intptr_t handle = ::_get_osfhandle(fd);
+    if (handle != -1 && handle != -2) continue;
+    const int null = ::_wopen(L"NUL", _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    if (null < 0) continue;
+    if (null != fd) {
+      ::_dup2(null, fd);
+      ::_close(null);
+    }
+  }
 }
 
 std::vector<std::string> namesAsOpened(const std::string& name) {

@@ -36,6 +36,11 @@ class TextReadBuf final : public TextBlocks {
   // Ends the text where it is, for a file about to be closed: nothing further is read, and
   // failed() still tells whether a read failed.
   void detach();
+  // Ends the text here, without a read: the next block is the bytes it keeps alone, ended.
+  void stop() {
+    ended_ = true;
+    pendingCr_ = false;
+  }
   // True when a read has failed since the last attach(): the text then ended early.
   bool failed() const { return failed_; }
 
