@@ -181,6 +181,20 @@ const std::string kLinePage =
 constexpr std::uint64_t kLineRepeats = 1'100'000;
 const hardening::Piece kHundredMegabyteWord{.bytes = std::string(kMiB, 'a'), .times = 100};
 
+const std::string kSourceNameTooLong = problem("The .java file name is too long.\n");
+
+// The longest name the program under test can open, in bytes: Linux's PATH_MAX less its NUL;
+// on Windows, 32,767 UTF-16 units of 3 bytes each at most.
+std::size_t longestName() { return programUnderTest().windows ? 32767 * 3 : 4095; }
+
+// Console input: before, then a name of size times the letter, then the line's end.
+std::string typedNames(const std::string& before, std::size_t size, char letter) {
+  std::string input = before;
+  input.append(size, letter);
+  input += '\n';
+  return input;
+}
+
 const std::string kNonBlockingIsPosix = "O_NONBLOCK and poll are POSIX's";
 
 // 100,000 lines wider than 74 columns: the summary lists each, some 3.5 MB in all.
@@ -262,10 +276,32 @@ const Row kRows[] = {
   {.name = "RandomBytesAsInput",
    .run = {.setup = {.files = {{"A.java", "x\n"}}, .input = randomBytes(64 * 1024, 7)},
            .out = kPrompts + kPause, .err = kNoSource, .exitCode = 1}},
+  // A typed name longer than any the system opens is refused as soon as it is that long: the
+  // rest is not read, and the second prompt does not show.
   {.name = "TenMegabyteName",
    .larger = [] {
      return Case{.setup = {.files = {{"A.java", "x\n"}}, .input = kTenMegabytes + "\n"},
+                 .out = "Enter the .java file name: " + kPause, .err = kSourceNameTooLong,
+                 .exitCode = 1};
+   }},
+  {.name = "EndlessInputAtThePrompt",
+   .run = {.setup = {.files = {{"A.java", "x\n"}}, .inputFrom = "/dev/zero",
+                     .addressSpaceLimit = 64 * kMiB},
+           .out = "Enter the .java file name: " + kPause, .err = kSourceNameTooLong,
+           .exitCode = 1, .linuxOnly = "needs /dev/zero"},
+   .timeBound = 10s},
+  {.name = "TypedNameAsLongAsTheSystemTakes",
+   .larger = [] {
+     return Case{.setup = {.files = {{"A.java", "x\n"}},
+                           .input = typedNames("", longestName(), 'n')},
                  .out = kPrompts + kPause, .err = kNoSource, .exitCode = 1};
+   }},
+  {.name = "TypedPageNameJustTooLong",
+   .larger = [] {
+     return Case{.setup = {.files = {{"A.java", "x\n"}},
+                           .input = typedNames("A.java ", longestName() + 1, 'p')},
+                 .out = kPrompts + kPause, .err = problem("The .html file name is too long.\n"),
+                 .exitCode = 1};
    }},
   {.name = "TenMegabyteLineAfterTheNames",
    .larger = [] {
@@ -406,15 +442,14 @@ const Row kRows[] = {
                                          kSettings),
                  .linuxOnly = "the address-space limit is POSIX's"};
    }},
-  // A name at the first prompt larger than the address space: the lack of memory ends the run
-  // there, so the second prompt never shows. (Formatted input would otherwise take it for a
-  // failed read and go on to the next prompt.)
+  // A name at the first prompt larger than the address space: refused at its bound, long
+  // before memory runs out, so the second prompt never shows.
   {.name = "NameLargerThanMemoryAtTheFirstPrompt",
    .larger = [] {
      return Case{.setup = {.files = {{"A.java", "x\n"}}, .input = std::string(128 * kMiB, 'n'),
                            .addressSpaceLimit = 64 * kMiB},
                  .out = "Enter the .java file name: " + kPause,
-                 .err = problem("Not enough memory.\n"),
+                 .err = kSourceNameTooLong,
                  .exitCode = 1,
                  .linuxOnly = "the address-space limit is POSIX's"};
    }},
