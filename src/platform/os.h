@@ -113,8 +113,8 @@ void setUpConsole();
 void ignoreWriteSignals();
 
 // The single calls that readSome, writeAll, openTemporaryFile, closeFile, isSameFile and
-// nameOfOpenFile are built on. Tests replace them to make the system fail, or look, in ways real files seldom do;
-// nothing else changes them.
+// nameOfOpenFile are built on. Tests replace them to make the system fail, or look, in ways real
+// files seldom do; nothing else changes them.
 struct SystemCalls {
   long (*read)(int fd, char* data, std::size_t size);         // one read: count, 0 or -1
   long (*write)(int fd, const char* data, std::size_t size);  // one write: count or -1

@@ -181,8 +181,8 @@ bool notReady() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{systemRead,          systemWrite,         systemOpenTemporary,
-                           systemClose,         systemIdentifyOpen,  systemIdentifyNamed,
+  static SystemCalls calls{systemRead,    systemWrite,        systemOpenTemporary,
+                           systemClose,   systemIdentifyOpen, systemIdentifyNamed,
                            systemNameOpen};
   return calls;
 }

@@ -233,8 +233,8 @@ bool systemNameOpen(int fd, std::string& name) {
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{systemRead,          systemWrite,         systemOpenTemporary,
-                           systemClose,         systemIdentifyOpen,  systemIdentifyNamed,
+  static SystemCalls calls{systemRead,    systemWrite,        systemOpenTemporary,
+                           systemClose,   systemIdentifyOpen, systemIdentifyNamed,
                            systemNameOpen};
   return calls;
 }
@@ -287,17 +287,16 @@ bool emptyFile(int fd) {
   HANDLE handle = handleOf(fd);
   if (::GetFileType(handle) != FILE_TYPE_DISK) return true;
   LARGE_INTEGER start{};
-  return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) != 0 &&
-         ::SetEndOfFile(handle) != 0;
+  return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) != 0 && ::SetEndOfFile(handle) != 0;
 }
 
 void removeCreatedFile(int fd, const std::string& /*name*/) {
   // Opened again by its final path, for deletion only, and deleted only if it is the very file.
   const std::wstring path = finalPathOf(handleOf(fd));
   if (path.empty()) return;
-  HANDLE file = ::CreateFileW(path.c_str(), DELETE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file =
+      ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   BY_HANDLE_FILE_INFORMATION open{};
   BY_HANDLE_FILE_INFORMATION named{};

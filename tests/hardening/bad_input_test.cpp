@@ -4,6 +4,7 @@
 // expected console text and exit code, leave the user's files byte for byte as they were,
 // create no file it should not, and end within its row's time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -484,6 +485,13 @@ const Row kRows[] = {
    .run = {.setup = {.args = {"A.java"}, .files = {{"A.java", kSource}, {"keyWords.txt", ""}}},
            .out = completedFor("A.html", "A.java", kSource),
            .written = {{"A.html", kDefaultPage}}, .keywords = ""}},
+  // A page that fails ends the run at once, also when the source never ends.
+  {.name = "EndlessSourceIntoAFullPage",
+   .run = {.setup = {.args = {"Live.java", "/dev/./full"},
+                     .feeds = {{"Live.java", "class Live { int x; }\n"}}},
+           .out = kPause, .err = problem("The .html file could not be written.\n"), .exitCode = 1,
+           .linuxOnly = "needs /dev/full"},
+   .timeBound = 20s},
   {.name = "PageIsAPipeWhoseReaderCloses",
    .run = {.setup = {.args = {"A.java", "p.html"}, .files = {{"A.java", kLongSource}},
                      .fifos = {"p.html"}},
@@ -526,6 +534,50 @@ const Row kRows[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(kRows), caseName<Row>);
+
+// Turns the page's link between out.html and B.java, as fast as it can, until the program has
+// passed its open and waits at the pause.
+void swapThePageUntilThePause(Dialogue& program) {
+  const std::string page = program.path("page.html");
+  const std::string spare = program.path("spare.html");
+  for (int swaps = 0;; ++swaps) {
+    ::symlink(swaps % 2 == 0 ? "B.java" : "out.html", spare.c_str());
+    ::rename(spare.c_str(), page.c_str());
+    if (swaps % 64 == 63 &&
+        (program.output().ends_with(kPause) || !program.stillRunningAfter(0ms))) {
+      return;
+    }
+  }
+}
+
+// A hostile folder turns the page's link to B.java and back while javapage runs: whatever the
+// open reaches, B.java is never written. Bounded in runs and in time; the outcomes of each run
+// are counted so that a failure tells how often the race was met.
+TEST(Race, ALinkTurnedWhileTheProgramRunsNeverWritesASource) {
+  const bool windows = programUnderTest().windows;
+  const int runs = windows ? 300 : 1000;
+  const auto budget = windows ? 90s : 30s;
+  const auto start = std::chrono::steady_clock::now();
+  std::map<int, int> exitCodes;
+  for (int run = 0; run < runs && std::chrono::steady_clock::now() - start < budget; ++run) {
+    const e2e::Setup setup{
+        .args = {"A.java", "page.html"},
+        .files = {{"A.java", "x\n"}, {"B.java", "y\n"}, {"keyWords.txt", kPlainKeywords}},
+        .links = {{"page.html", "out.html"}},
+        .dialogue = swapThePageUntilThePause};
+    const Outcome outcome = runProgram(setup);
+    ++exitCodes[outcome.exitCode];
+    ASSERT_EQ(fileIn(outcome, "B.java"), "y\n") << "run " << run << ": " << outcome.err;
+    // Whichever file it reached: out.html written whole, or a refusal.
+    if (outcome.exitCode == 0) {
+      EXPECT_EQ(fileIn(outcome, "out.html"), page("page.html", "x")) << "run " << run;
+    } else {
+      EXPECT_TRUE(outcome.err == kJavaPage || outcome.err == kSameFile) << outcome.err;
+    }
+  }
+  EXPECT_EQ(exitCodes.size(), 2u) << "both outcomes met: written " << exitCodes[0]
+                                  << " times, refused " << exitCodes[1] << " times";
+}
 
 }  // namespace
 }  // namespace javapage::e2e
