@@ -141,6 +141,20 @@ bool fileInformation(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
   return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
 }
 
+// True when the file open on handle is empty and was made no earlier than a little before
+// since: file times come from a coarser clock than the system time.
+bool isNewAndEmpty(HANDLE handle, const FILETIME& since) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!fileInformation(handle, info) || info.nFileSizeHigh != 0 || info.nFileSizeLow != 0) {
+    return false;
+  }
+  auto ticks = [](const FILETIME& time) {
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  };
+  constexpr std::uint64_t kCoarseClock = 2 * 10'000'000;  // two seconds in 100 ns ticks
+  return ticks(info.ftCreationTime) + kCoarseClock >= ticks(since);
+}
+
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber,
           (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
@@ -255,11 +269,34 @@ int openForReading(const std::string& name) {
 int openForWriting(const std::string& name, bool& created) {
   const std::optional<std::wstring> wide = wideName(name);
   if (!wide) return kNoFile;
-  // Shared as the runtime's own open shares a file; the system tells whether it made it.
-  HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return kNoFile;
-  created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+  // Shared as the runtime's own open shares a file, and for deletion too, so that a file made
+  // only to be refused can be removed while it is open.
+  constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  auto open = [&wide](DWORD disposition) {
+    return ::CreateFileW(wide->c_str(), GENERIC_WRITE, kShared, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  FILETIME before{};
+  ::GetSystemTimeAsFileTime(&before);
+  // A file that exists is opened as it is; one that does not is made new, and the system then
+  // says it made it, through a link that points nowhere too.
+  HANDLE handle = open(OPEN_EXISTING);
+  created = false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return kNoFile;
+    handle = open(CREATE_NEW);
+    created = handle != INVALID_HANDLE_VALUE;
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return kNoFile;
+    // The name is there, yet reaches no file: a link that points nowhere, where the system makes
+    // no file exclusively (wine), or a file made meanwhile. Opened through the link, the file
+    // counts as made here when it is empty and no older than this open.
+    handle = open(OPEN_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) return kNoFile;
+    created = ::GetLastError() != ERROR_ALREADY_EXISTS || isNewAndEmpty(handle, before);
+  }
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
     ::CloseHandle(handle);

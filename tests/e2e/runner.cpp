@@ -262,9 +262,12 @@ int runIn(const fs::path& dir, const std::vector<std::string>& argv, const Setup
   args.push_back(nullptr);
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
-  if (!setup.temporaryFolder.empty()) {
-    environment.push_back("TMPDIR=" + (dir / setup.temporaryFolder).string());
+  // Wine would make files of its own in the folder TMPDIR names: the Windows program's batch
+  // file sets TMP and TEMP instead.
+  if (!setup.temporaryFolder.empty() && programUnderTest().windows) {
     environment.push_back("JAVAPAGE_TMP=" + windowsPath(dir / setup.temporaryFolder));
+  } else if (!setup.temporaryFolder.empty()) {
+    environment.push_back("TMPDIR=" + (dir / setup.temporaryFolder).string());
   }
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
