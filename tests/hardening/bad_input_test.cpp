@@ -568,11 +568,13 @@ TEST(Race, ALinkTurnedWhileTheProgramRunsNeverWritesASource) {
     const Outcome outcome = runProgram(setup);
     ++exitCodes[outcome.exitCode];
     ASSERT_EQ(fileIn(outcome, "B.java"), "y\n") << "run " << run << ": " << outcome.err;
-    // Whichever file it reached: out.html written whole, or a refusal.
+    // Whichever file it reached: out.html written whole, or a refusal. Where the system's
+    // name of the open file has itself moved on by the time it is checked (wine resolves it when
+    // asked), the page is not opened at all.
     if (outcome.exitCode == 0) {
       EXPECT_EQ(fileIn(outcome, "out.html"), page("page.html", "x")) << "run " << run;
     } else {
-      EXPECT_TRUE(outcome.err == kJavaPage || outcome.err == kSameFile) << outcome.err;
+      EXPECT_TRUE(outcome.err == kJavaPage || outcome.err == kNoPage) << outcome.err;
     }
   }
   EXPECT_EQ(exitCodes.size(), 2u) << "both outcomes met: written " << exitCodes[0]
