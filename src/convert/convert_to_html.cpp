@@ -15,8 +15,9 @@ class UntilPageFails final : public TextBlocks {
   UntilPageFails(TextInputFile& source, const TextOutputFile& page)
       : source_(source), page_(page) {}
   Block nextBlock(std::size_t keep) override {
-    if (page_.fail()) [[unlikely]]
+    if (page_.fail()) [[unlikely]] {
       source_.stopReading();
+    }
     return source_.blocks().nextBlock(keep);
   }
 
