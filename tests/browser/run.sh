@@ -53,8 +53,14 @@ fi
 JAVAPAGE_PROGRAM="$(realpath "$program")"
 JAVAPAGE_ENGINES="$(IFS=,; echo "${found[*]}")"
 export JAVAPAGE_PROGRAM JAVAPAGE_ENGINES
-cd "$here" && node --test "${tests[@]}"
-status=$?
+# node's summary counts the tests that skipped themselves ("# skipped N" in the TAP it writes to
+# a pipe; "ℹ skipped N" from its other reporter): with any, the run is not a pass.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+(cd "$here" && node --test "${tests[@]}") | tee "$log"
+status=${PIPESTATUS[0]}
 # The engines that are here have passed; the test as a whole still counts as skipped.
 [ "$status" -eq 0 ] && [ ${#missing[@]} -gt 0 ] && skip "$(printf '%s; ' "${missing[@]}")"
+skipped=$(sed -nE 's/^(# |ℹ )skipped ([0-9]+)$/\2/p' "$log" | tail -n 1)
+[ "$status" -eq 0 ] && [ "${skipped:-0}" -gt 0 ] && skip "$skipped of the tests skipped themselves (see above)"
 exit "$status"
