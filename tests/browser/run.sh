@@ -4,7 +4,7 @@
 # nothing may be missing: what would be skipped fails instead.
 #   usage: run.sh JAVAPAGE [TEST_FILE...]   (the test files of this directory; browser.test.mjs
 #          when none is named). JAVAPAGE_PROGRAM, when set, names the executable instead, so
-#          that `JAVAPAGE_PROGRAM=/other/javapage ctest -R browser` tests another build.
+#          that `JAVAPAGE_PROGRAM=/other/javapage ctest --preset ci -L browser` tests another build.
 #   JAVAPAGE_ENGINES=chromium,firefox,webkit (the default) names the engines to run; with
 #   JAVAPAGE_SCREENSHOT set (scripts/screenshot.sh) it is chromium alone, whose picture it is.
 set -u
@@ -62,5 +62,6 @@ status=${PIPESTATUS[0]}
 # The engines that are here have passed; the test as a whole still counts as skipped.
 [ "$status" -eq 0 ] && [ ${#missing[@]} -gt 0 ] && skip "$(printf '%s; ' "${missing[@]}")"
 skipped=$(sed -nE 's/^(# |ℹ )skipped ([0-9]+)$/\2/p' "$log" | tail -n 1)
-[ "$status" -eq 0 ] && [ "${skipped:-0}" -gt 0 ] && skip "$skipped of the tests skipped themselves (see above)"
+[ "$status" -eq 0 ] && [ "${skipped:-0}" -gt 0 ] &&
+  skip "$skipped of the tests skipped themselves (see above)"
 exit "$status"
