@@ -26,8 +26,7 @@ bool namesAJavaSource(const std::string& name) {
 
 bool openFiles(TextInputFile& source, TextOutputFile& page, std::string& sourceName,
                std::string& pageName, ConsoleOutput& err) {
-  completeName(sourceName, kSourceExtension);
-  completeName(pageName, kPageExtension);
+  completeNames(sourceName, pageName);
   source.open(sourceName);
   if (source.fail()) {
     err << "The .java file could not be opened.\n";

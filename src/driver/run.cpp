@@ -1,15 +1,14 @@
 #include "driver/run.h"
 
-#include <new>
 #include <string>
 #include <utility>
 
 #include "config/keyword_file.h"
-#include "convert/convert_to_html.h"
-#include "convert/keyword_index.h"
+#include "driver/file_ends.h"
 #include "driver/file_names.h"
-#include "driver/open_files.h"
+#include "driver/run_conversion.h"
 #include "driver/run_report.h"
+#include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/os.h"
@@ -61,51 +60,24 @@ bool takeNames(int argc, const char* const* argv, Console& console, std::string&
   return true;
 }
 
-int fail(Console& console) {
-  reportFailure(console);
-  waitForEnter(console);
-  return 1;
-}
-
-int runSequence(int argc, const char* const* argv, Console& console) {
+bool runSequence(int argc, const char* const* argv, Console& console) {
   std::string sourceName;
   std::string pageName;
   KeywordTable keywords;
-  loadKeywordFile(keywords, console);
-
-  TextInputFile source;
-  TextOutputFile page;
-  if (!takeNames(argc, argv, console, sourceName, pageName)) return fail(console);
-  if (!openFiles(source, page, sourceName, pageName, console.err)) return fail(console);
-
-  keywords.insert_or_assign(classNameFor(sourceName), highlightSettings.classNameColor);
-
-  convertToHtml(source, page, pageName, keywords);
-  // The page then holds what was read before the error, and its end.
-  bool unread = source.readFailed();
-  if (unread) console.err << "The .java file could not be read.\n";
-  if (page.fail()) console.err << "The .html file could not be written.\n";
-  if (unread || page.fail()) return fail(console);
-  if (!reportConversion(console, pageName, sourceName, conversionStats)) return fail(console);
-  waitForEnter(console);
-  return 0;
+  loadKeywordFile(keywords, highlightSettings, console);
+  if (!takeNames(argc, argv, console, sourceName, pageName)) return false;
+  FileEnds ends;
+  return runConversion(sourceName, pageName, keywords, highlightSettings, conversionStats, ends,
+                       console);
 }
 
 }  // namespace
 
 int run(int argc, const char* const* argv, Console& console) {
-  // Unwinding has closed the files and freed what the run held, so the messages and the pause
-  // need nothing more.
-  try {
-    return runSequence(argc, argv, console);
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(console);
-    return fail(console);
-  } catch (const TooManyKeys&) {
-    // More keys than the index holds would not fit in memory beside it either.
-    reportOutOfMemory(console);
-    return fail(console);
-  }
+  const bool converted = withinMemory(console, [&] { return runSequence(argc, argv, console); });
+  if (!converted) reportFailure(console);
+  waitForEnter(console);
+  return converted ? 0 : 1;
 }
 
 }  // namespace javapage
