@@ -7,6 +7,7 @@
 # the settings and statistics it is given, so that runs may share the code on several threads.
 # Run as cmake -DROOT=... -P.
 cmake_minimum_required(VERSION 3.25)
+set(allowed_site site driver config convert report platform javapage)
 set(allowed_driver driver config convert report platform javapage)
 set(allowed_config config platform javapage)
 set(allowed_convert convert platform javapage)

@@ -104,6 +104,23 @@ bool isSameFile(int fd, const std::string& name);
 // True when the files open on the two descriptors are one file.
 bool isSameFile(int fd, int otherFd);
 
+// Writes bytes, as they are, as the file name in a folder beneath root: the folders in turn,
+// each made where it is missing. No link among the folders is followed, and the file takes its
+// name only once it is written whole and closed: a new file of its own, moved over whatever
+// held the name (a file or a link, which is replaced, not followed). False on failure, with
+// reason set to what the system said.
+bool placeFile(const std::string& root, const std::vector<std::string>& folders,
+               const std::string& name, const char* bytes, std::size_t size, std::string& reason);
+
+// Makes the folder and those above it that are missing. False on failure, with reason set.
+bool makeFolders(const std::string& path, std::string& reason);
+
+// The number of processors the process may run on, at least 1.
+unsigned processorsAvailable();
+
+// True when fd is a terminal (on Windows, a console).
+bool isTerminal(int fd);
+
 // Puts the three console streams in binary mode, so the program's own text layer is the
 // only translation they get, and notes which of them are a Windows console.
 void setUpConsole();

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,6 +277,96 @@ void removeCreatedFile(int fd, const std::string& name) {
     ::unlinkat(dir.get(), base.c_str(), 0);
   }
 }
+
+namespace {
+
+std::string systemError(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
+bool placeFile(const std::string& root, const std::vector<std::string>& folders,
+               const std::string& name, const char* bytes, std::size_t size, std::string& reason) {
+  Descriptor dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) {
+    reason = systemError(errno);
+    return false;
+  }
+  for (const std::string& folder : folders) {
+    if (::mkdirat(dir.get(), folder.c_str(), 0777) != 0 && errno != EEXIST) {
+      reason = systemError(errno);
+      return false;
+    }
+    const int next = ::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW |
+                                                          O_CLOEXEC);
+    if (next < 0) {
+      reason = errno == ELOOP ? "the folder " + folder + " is a link, which is not followed"
+                              : systemError(errno);
+      return false;
+    }
+    dir.reset(next);
+  }
+  // A name of its own beside the page's, made new: nothing else is ever written through.
+  std::string temporary;
+  int fd = kNoFile;
+  for (unsigned attempt = 0; fd < 0; ++attempt) {
+    temporary = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::openat(dir.get(), temporary.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) {
+      reason = systemError(errno);
+      return false;
+    }
+  }
+  bool written = writeAll(fd, bytes, size);
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && ::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    ::unlinkat(dir.get(), temporary.c_str(), 0);
+    reason = systemError(error == 0 ? EIO : error);
+  }
+  return written;
+}
+
+bool makeFolders(const std::string& path, std::string& reason) {
+  std::string made;
+  std::size_t at = 0;
+  while (at != std::string::npos) {
+    at = path.find('/', at + 1);
+    made = path.substr(0, at);
+    if (made.empty()) continue;
+    if (::mkdir(made.c_str(), 0777) != 0 && errno != EEXIST) {
+      reason = systemError(errno);
+      return false;
+    }
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    reason = "not a folder";
+    return false;
+  }
+  return true;
+}
+
+unsigned processorsAvailable() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+#endif
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
 void claimStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

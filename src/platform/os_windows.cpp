@@ -6,12 +6,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/os.h"
@@ -345,6 +347,123 @@ void removeCreatedFile(int fd, const std::string& /*name*/) {
     ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
   }
   ::CloseHandle(file);
+}
+
+namespace {
+
+std::string systemError(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
+
+// A folder that exists and is no link (no reparse point): the system's own attributes.
+bool isPlainFolder(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+}  // namespace
+
+bool placeFile(const std::string& root, const std::vector<std::string>& folders,
+               const std::string& name, const char* bytes, std::size_t size, std::string& reason) {
+  std::optional<std::wstring> path = wideName(root);
+  const std::optional<std::wstring> wideFile = wideName(name);
+  if (!path || !wideFile) {
+    reason = "the name is not UTF-8";
+    return false;
+  }
+  for (const std::string& folder : folders) {
+    const std::optional<std::wstring> wide = wideName(folder);
+    if (!wide) {
+      reason = "the name is not UTF-8";
+      return false;
+    }
+    *path += L'\\';
+    *path += *wide;
+    if (::CreateDirectoryW(path->c_str(), nullptr) == 0 &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      reason = systemError(::GetLastError());
+      return false;
+    }
+    if (!isPlainFolder(*path)) {
+      reason = "the folder " + folder + " is a link, which is not followed";
+      return false;
+    }
+  }
+  const std::wstring target = *path + L'\\' + *wideFile;
+  std::wstring temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = *path + L"\\." + *wideFile + L"." + std::to_wstring(::GetCurrentProcessId()) +
+                L"-" + std::to_wstring(attempt);
+    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE &&
+        (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)) {
+      reason = systemError(::GetLastError());
+      return false;
+    }
+  }
+  DWORD error = 0;
+  while (size > 0 && error == 0) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (::WriteFile(file, bytes, chunk, &written, nullptr) == 0 || written == 0) {
+      error = ::GetLastError();
+      if (error == 0) error = ERROR_WRITE_FAULT;
+    }
+    bytes += written;
+    size -= written;
+  }
+  if (::CloseHandle(file) == 0 && error == 0) error = ::GetLastError();
+  if (error == 0 &&
+      ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+    error = ::GetLastError();
+  }
+  if (error != 0) {
+    ::DeleteFileW(temporary.c_str());
+    reason = systemError(error);
+    return false;
+  }
+  return true;
+}
+
+bool makeFolders(const std::string& path, std::string& reason) {
+  const std::optional<std::wstring> wide = wideName(path);
+  if (!wide) {
+    reason = "the name is not UTF-8";
+    return false;
+  }
+  for (std::size_t at = 0; at != std::wstring::npos;) {
+    at = wide->find_first_of(L"\\/", at + 1);
+    const std::wstring made = wide->substr(0, at);
+    if (made.empty() || made.back() == L':') continue;
+    if (::CreateDirectoryW(made.c_str(), nullptr) == 0 &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      reason = systemError(::GetLastError());
+      return false;
+    }
+  }
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    reason = "not a folder";
+    return false;
+  }
+  return true;
+}
+
+unsigned processorsAvailable() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  }
+  SYSTEM_INFO info{};
+  ::GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
+bool isTerminal(int fd) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handleOf(fd), &mode) != 0;
 }
 
 void claimStandardDescriptors() {
