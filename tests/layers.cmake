@@ -42,7 +42,10 @@ foreach(file IN LISTS files)
   file(STRINGS ${ROOT}/${file} includes REGEX "^#include ")
   # A source starts with its own header: one that starts with a record's implements it there,
   # as only the driver's definitions of the process-wide records may.
-  list(GET includes 0 first)
+  set(first "")
+  if(includes)
+    list(GET includes 0 first)
+  endif()
   if(file MATCHES "\\.cpp$" AND NOT layer STREQUAL "driver" AND first MATCHES "\"javapage/")
     string(APPEND faults "\n  ${file} implements a record: ${first}")
   endif()

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -296,11 +296,15 @@ bool placeFile(const std::string& root, const std::vector<std::string>& folders,
       reason = systemError(errno);
       return false;
     }
-    const int next = ::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW |
-                                                          O_CLOEXEC);
+    const int next =
+        ::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
-      reason = errno == ELOOP ? "the folder " + folder + " is a link, which is not followed"
-                              : systemError(errno);
+      const int error = errno;
+      struct stat info {};
+      const bool link = ::fstatat(dir.get(), folder.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(info.st_mode);
+      reason =
+          link ? "the folder " + folder + " is a link, which is not followed" : systemError(error);
       return false;
     }
     dir.reset(next);

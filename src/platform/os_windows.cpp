@@ -351,7 +351,9 @@ void removeCreatedFile(int fd, const std::string& /*name*/) {
 
 namespace {
 
-std::string systemError(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
+std::string systemError(DWORD error) {
+  return std::system_category().message(static_cast<int>(error));
+}
 
 // A folder that exists and is no link (no reparse point): the system's own attributes.
 bool isPlainFolder(const std::wstring& path) {
@@ -396,8 +398,7 @@ bool placeFile(const std::string& root, const std::vector<std::string>& folders,
                 L"-" + std::to_wstring(attempt);
     file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE &&
-        (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)) {
+    if (file == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)) {
       reason = systemError(::GetLastError());
       return false;
     }

@@ -1,6 +1,5 @@
 #include "site/page_additions.h"
 
-
 #include "convert/document_writer.h"
 #include "convert/page_markup.h"
 #include "javapage/conversion_stats.h"
@@ -25,8 +24,7 @@ constexpr std::string_view kStyle =
 
 // The length of line number's prefix at the start of text, or 0 when text starts otherwise: a
 // line that is empty has no number.
-std::size_t numberPrefix(std::string_view text, std::string_view fontStart,
-                         std::uint64_t number) {
+std::size_t numberPrefix(std::string_view text, std::string_view fontStart, std::uint64_t number) {
   if (!text.starts_with(fontStart)) return 0;
   std::size_t at = fontStart.size();
   while (at < text.size() && text[at] == ' ') ++at;
@@ -76,17 +74,20 @@ std::string withAdditions(std::string_view page, std::string_view head, std::uin
   const std::string fontStart = javapage::fontStart(settings.textColor);
   std::string_view text = page.substr(head.size(), page.size() - head.size() - kPageTail.size());
   for (std::uint64_t number = 1; number <= lines && !text.empty(); ++number) {
-    const std::string id = "L" + std::to_string(number);
-    const std::size_t prefix =
-        settings.showLineNumbers ? numberPrefix(text, fontStart, number) : 0;
+    const std::string digits = std::to_string(number);
+    const std::size_t prefix = settings.showLineNumbers ? numberPrefix(text, fontStart, number) : 0;
+    out += "<a id=\"L";
+    out += digits;
     if (prefix > 0) {
-      out += "<a id=\"" + id + "\" href=\"#" + id + "\">";
+      out += "\" href=\"#L";
+      out += digits;
+      out += "\">";
       out += text.substr(0, prefix);
-      out += "</a>";
       text.remove_prefix(prefix);
     } else {
-      out += "<a id=\"" + id + "\"></a>";
+      out += "\">";
     }
+    out += "</a>";
     // Every line feed of the lines is a line's end: the source's own are its line ends.
     const std::size_t end = text.find('\n');
     const std::size_t size = end == std::string_view::npos ? text.size() : end + 1;

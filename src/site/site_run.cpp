@@ -95,8 +95,14 @@ class Progress {
   void show() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopped_) {
-      say(2, "\r" + std::string(kProgram) + ": " + std::to_string(done_.load()) + "/" +
-                 std::to_string(total_) + " pages");
+      std::string line = "\r";
+      line += kProgram;
+      line += ": ";
+      line += std::to_string(done_.load());
+      line += "/";
+      line += std::to_string(total_);
+      line += " pages";
+      say(2, line);
       woken_.wait_for(lock, std::chrono::milliseconds(100));
     }
   }
@@ -131,8 +137,8 @@ std::vector<PageOutcome> writePages(const std::vector<SiteSource>& sources,
         ++done;
       }
     };
-    const unsigned threads =
-        static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(sources.size(), 1)));
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::size_t>(jobs, std::max<std::size_t>(sources.size(), 1)));
     std::vector<std::thread> workers;
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
     work();
@@ -196,15 +202,17 @@ int siteMain(int argc, const char* const* argv) {
     }
   }
   const std::string index = indexPage(sources, outcomes, problems, *keywordFile);
-  const bool indexed = os::placeFile(site.output, {}, "index.html", index.data(), index.size(),
-                                     reason);
+  const bool indexed =
+      os::placeFile(site.output, {}, "index.html", index.data(), index.size(), reason);
   if (!indexed) complain(site.output + "/index.html: " + reason);
   if (!options.quiet) {
     say(1, "Keyword file: " + *keywordFile + "\n");
     say(1, "Wrote " + std::to_string(written) + (written == 1 ? " page" : " pages") + " and " +
                site.output + "/index.html\n");
   }
-  return written == sources.size() && problems.empty() && indexed ? 0 : 1;
+  // A page that had to take another name than its own is reported as a failure too: links to
+  // it by its own name would not land.
+  return written == sources.size() && problems.empty() && notes.empty() && indexed ? 0 : 1;
 }
 
 }  // namespace javapage::site

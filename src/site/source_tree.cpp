@@ -108,8 +108,8 @@ void findSources(const std::vector<std::string>& roots, const std::string& outpu
     const fs::file_status status = fs::status(pathFromName(root), error);
     if (error || !fs::exists(status)) {
       problems.push_back(
-          {root, error ? error.message() : std::make_error_code(std::errc::no_such_file_or_directory)
-                                               .message()});
+          {root, error ? error.message()
+                       : std::make_error_code(std::errc::no_such_file_or_directory).message()});
     } else if (fs::is_directory(status)) {
       search(root, outputPath, sources, problems);
     } else if (fs::is_regular_file(status) && endsInJava(root)) {
@@ -132,8 +132,7 @@ void namePages(std::vector<SiteSource>& sources, std::vector<std::string>& notes
     const std::string page = pathOf(source.folders, source.pageFile);
     if (source.pageFile != wanted) {
       notes.push_back(source.path + ": the page " + pathOf(source.folders, wanted) + " is " +
-                      taken[lowerAscii(pathOf(source.folders, wanted))] + "'s, so it gets " +
-                      page);
+                      taken[lowerAscii(pathOf(source.folders, wanted))] + "'s, so it gets " + page);
     }
     taken.emplace(lowerAscii(page), source.path);
   }

@@ -247,7 +247,7 @@ void temporaryFileOpenInItsFolder(Dialogue& program) {
   EXPECT_EQ(std::count_if(open.begin(), open.end(),
                           [&folder](const std::string& name) { return name.starts_with(folder); }),
             1)
-      << "a temporary file in the folder TMPDIR names";
+      << "a temporary file in the folder TMPDIR names: " << testing::PrintToString(open);
   program.type("\n");
   EXPECT_TRUE(program.endsWithin(kLimit)) << "Enter has ended the pause";
 }

@@ -267,6 +267,9 @@ int runIn(const fs::path& dir, const std::vector<std::string>& argv, const Setup
   if (!setup.temporaryFolder.empty() && programUnderTest().windows) {
     environment.push_back("JAVAPAGE_TMP=" + windowsPath(dir / setup.temporaryFolder));
   } else if (!setup.temporaryFolder.empty()) {
+    // In place of the tests' own: the first of two would be the one taken.
+    std::erase_if(environment,
+                  [](const std::string& variable) { return variable.starts_with("TMPDIR="); });
     environment.push_back("TMPDIR=" + (dir / setup.temporaryFolder).string());
   }
   std::vector<char*> envp;
