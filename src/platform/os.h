@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,10 @@ bool makeFolders(const std::string& path, std::string& reason);
 
 // The number of processors the process may run on, at least 1.
 unsigned processorsAvailable();
+
+// Runs work(0) to work(threads - 1), each on a thread of its own (work(0) on the caller's), and
+// returns once all have returned. work must not throw.
+void runInParallel(unsigned threads, const std::function<void(unsigned)>& work);
 
 // True when fd is a terminal (on Windows, a console).
 bool isTerminal(int fd);

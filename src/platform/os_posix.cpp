@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -371,6 +372,13 @@ unsigned processorsAvailable() {
 }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+void runInParallel(unsigned threads, const std::function<void(unsigned)>& work) {
+  std::vector<std::thread> started;
+  for (unsigned index = 1; index < threads; ++index) started.emplace_back(work, index);
+  work(0);
+  for (std::thread& thread : started) thread.join();
+}
 
 void claimStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -462,6 +462,45 @@ unsigned processorsAvailable() {
   return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
 }
 
+namespace {
+
+struct ThreadWork {
+  const std::function<void(unsigned)>* work;
+  unsigned index;
+};
+
+DWORD WINAPI runThreadWork(void* parameter) {
+  const auto* piece = static_cast<const ThreadWork*>(parameter);
+  (*piece->work)(piece->index);
+  return 0;
+}
+
+}  // namespace
+
+// The runtime's threads need a thread model that this toolchain's does not have: the system's
+// own threads instead. One that cannot be made leaves its share to the caller's.
+void runInParallel(unsigned threads, const std::function<void(unsigned)>& work) {
+  std::vector<ThreadWork> pieces;
+  pieces.reserve(threads);
+  for (unsigned index = 0; index < threads; ++index) pieces.push_back({&work, index});
+  std::vector<HANDLE> started;
+  std::vector<unsigned> leftOver;
+  for (unsigned index = 1; index < threads; ++index) {
+    HANDLE thread = ::CreateThread(nullptr, 0, runThreadWork, &pieces[index], 0, nullptr);
+    if (thread == nullptr) {
+      leftOver.push_back(index);
+    } else {
+      started.push_back(thread);
+    }
+  }
+  work(0);
+  for (const unsigned index : leftOver) work(index);
+  for (HANDLE thread : started) {
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+  }
+}
+
 bool isTerminal(int fd) {
   DWORD mode = 0;
   return ::GetConsoleMode(handleOf(fd), &mode) != 0;

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "config/keyword_file.h"
@@ -70,80 +67,45 @@ std::optional<std::string> loadKeywords(const SiteOptions& options, SiteSettings
   return "the complete keyword file built into javapage-site";
 }
 
-// Shows how far the pages have come on a terminal's line, until stopped.
-class Progress {
- public:
-  Progress(bool shown, std::size_t total, const std::atomic<std::size_t>& done)
-      : total_(total), done_(done) {
-    if (shown) thread_ = std::thread([this] { show(); });
-  }
-  ~Progress() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopped_ = true;
-    }
-    woken_.notify_all();
-    if (thread_.joinable()) {
-      thread_.join();
-      say(2, "\r\033[K");
-    }
-  }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-
- private:
-  void show() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stopped_) {
-      std::string line = "\r";
-      line += kProgram;
-      line += ": ";
-      line += std::to_string(done_.load());
-      line += "/";
-      line += std::to_string(total_);
-      line += " pages";
-      say(2, line);
-      woken_.wait_for(lock, std::chrono::milliseconds(100));
-    }
-  }
-
-  std::size_t total_;
-  const std::atomic<std::size_t>& done_;
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  bool stopped_ = false;
-  std::thread thread_;
-};
-
-// Converts every source on jobs threads, each taking the next source not yet taken.
+// Converts every source on jobs threads, each taking the next source not yet taken. With
+// progress, the first thread shows on standard error's line how far the pages have come, at
+// most ten times a second.
 std::vector<PageOutcome> writePages(const std::vector<SiteSource>& sources,
                                     const SiteSettings& site, unsigned jobs, bool progress) {
   std::vector<PageOutcome> outcomes(sources.size());
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
-  {
-    const Progress shown(progress, sources.size(), done);
-    auto work = [&] {
-      std::string buffer;
-      for (std::size_t i = next++; i < sources.size(); i = next++) {
-        try {
-          outcomes[i] = writeSitePage(sources[i], site, buffer);
-        } catch (const std::bad_alloc&) {
-          outcomes[i].reason = "not enough memory";
-        } catch (const std::exception& error) {
-          outcomes[i].reason = error.what();
-        }
-        buffer = std::string();
-        ++done;
+  auto work = [&](unsigned thread) {
+    std::string buffer;
+    auto shown = std::chrono::steady_clock::now();
+    for (std::size_t i = next++; i < sources.size(); i = next++) {
+      try {
+        outcomes[i] = writeSitePage(sources[i], site, buffer);
+      } catch (const std::bad_alloc&) {
+        outcomes[i].reason = "not enough memory";
+      } catch (const std::exception& error) {
+        outcomes[i].reason = error.what();
       }
-    };
-    const unsigned threads = static_cast<unsigned>(
-        std::min<std::size_t>(jobs, std::max<std::size_t>(sources.size(), 1)));
-    std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-  }
+      buffer = std::string();
+      ++done;
+      if (progress && thread == 0 &&
+          std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100)) {
+        shown = std::chrono::steady_clock::now();
+        std::string line = "\r";
+        line += kProgram;
+        line += ": ";
+        line += std::to_string(done.load());
+        line += "/";
+        line += std::to_string(sources.size());
+        line += " pages";
+        say(2, line);
+      }
+    }
+  };
+  const auto threads =
+      static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(sources.size(), 1)));
+  os::runInParallel(threads, work);
+  if (progress) say(2, "\r\033[K");
   return outcomes;
 }
 
