@@ -289,8 +289,8 @@ void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
   // registers, whatever the stores of the page's bytes might otherwise alias.
   PageLine page(sink);
   putHead(page, pageName, settings);
-  BlockClasses classes;
-  LineReader line(source, classes, classify);
+  BlockScanner scanner(classify);
+  LineReader line(source, scanner);
   if (keywords) {
     SyntaxHighlighter highlighter(*keywords, settings);
     writeLines<true>(line, page, &highlighter, settings, stats);
