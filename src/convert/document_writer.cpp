@@ -105,50 +105,91 @@ class LineNumberPrefix {
   return Outcome::handled;
 }
 
-// The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
-// highlighter asked for. Of the bytes with an entity the highlighter asks for the double quote
-// alone; the entity goes in where it declines it. The dispatch is a switch on the byte, which
-// compiles to compares that need no load of the table before them (a lookup of the escape first
-// took more instructions on real code); the table gives the markup, and this check holds the
-// cases to it.
+// The writer's cases for a byte the line reader stopped at: one for each escape of the table
+// but the line feed, where the line ends before, and one for the double quote, whose entity goes
+// in only where the highlighter declines it; every other byte is the highlighter's. The
+// dispatch is a switch on the byte, which compiles to compares that need no load of the table
+// before them (a lookup of the escape first took more instructions on real code), and its
+// cases are checked against the table below, byte by byte.
+template <class Cases>
+[[gnu::always_inline]] constexpr auto dispatchEvent(unsigned char byte, Cases& cases) {
+  switch (byte) {
+    case '\t':
+      return cases.tab();
+    case '&':
+    case '<':
+    case '>':
+      return cases.entity();
+    case '"':
+      return cases.quote();
+    default:
+      return byte >= 0x80 ? cases.nonAscii() : cases.other();
+  }
+}
+
+// The escape each case writes.
+struct EscapeOfCase {
+  static constexpr Escape tab() { return Escape::tab; }
+  static constexpr Escape entity() { return Escape::entity; }
+  static constexpr Escape quote() { return Escape::entity; }
+  static constexpr Escape nonAscii() { return Escape::nonAscii; }
+  static constexpr Escape other() { return Escape::none; }
+};
+
 static_assert(
     [] {
+      EscapeOfCase cases;
       for (std::size_t byte = 0; byte < 256; ++byte) {
         const Escape escape = kEscapeOf[byte];
-        const bool entity = byte == '&' || byte == '<' || byte == '>' || byte == '"';
-        if ((escape == Escape::tab) != (byte == '\t') || (escape == Escape::entity) != entity ||
-            (escape == Escape::nonAscii) != (byte >= 0x80)) {
+        if (escape != Escape::lineFeed &&
+            dispatchEvent(static_cast<unsigned char>(byte), cases) != escape) {
           return false;
         }
       }
       return true;
     }(),
-    "putEvent's cases are the table's tab, entities and bytes from 0x80 up");
+    "dispatchEvent has a case for each byte the table escapes, and none for any other");
 
+// The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
+// highlighter asked for.
 template <bool kColour>
 [[gnu::always_inline]] inline Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
                                                SyntaxHighlighter* highlighter) {
-  const char* at = line.next();
-  switch (byte) {
-    case '\t':
+  struct Cases {
+    [[gnu::always_inline]] Outcome tab() {
       page.replace(at, at + 1, kBlanks, line.advanceTab());
       return Outcome::handled;
-    case '&':
-    case '<':
-    case '>':
+    }
+    [[gnu::always_inline]] Outcome entity() {
       page.replace(at, at + 1, kEscapedBytes[byte].entity);
-      break;
-    default:
-      if (byte >= 0x80) return putNonAscii(line, page);
+      line.advance(1);
+      return Outcome::handled;
+    }
+    [[gnu::always_inline]] Outcome quote() {
       if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
       }
-      if (byte == '"') page.replace(at, at + 1, kQuoteEntity);
-      break;
-  }
-  line.advance(1);
-  return Outcome::handled;
+      return entity();
+    }
+    [[gnu::always_inline]] Outcome nonAscii() { return putNonAscii(line, page); }
+    [[gnu::always_inline]] Outcome other() {
+      if constexpr (kColour) {
+        const Outcome outcome = highlighter->handleByte(byte, line, page);
+        if (outcome != Outcome::declined) return outcome;
+      }
+      line.advance(1);
+      return Outcome::handled;
+    }
+
+    unsigned char byte;
+    LineReader& line;
+    PageLine& page;
+    SyntaxHighlighter* highlighter;
+    const char* at;
+  };
+  Cases cases{byte, line, page, highlighter, line.next()};
+  return dispatchEvent(byte, cases);
 }
 
 // Writes the line from line.next() on, up to its end. The bytes between the ones the reader
