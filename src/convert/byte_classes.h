@@ -34,18 +34,19 @@ using Events = std::uint64_t ChunkClasses::*;
 
 inline constexpr std::size_t kChunkBytes = 64;
 
-// A classifier loads a whole chunk at any chunk of a block, and the byte after it.
+// The classifiers read up to a chunk past a block's end: the last chunk's loads, each with the
+// byte after it.
 static_assert(TextBlocks::kPadding >= kChunkBytes);
 
 // Classifies the size bytes from data into (size + 63) / 64 chunks; bits past size are 0. It
 // may read up to 64 bytes past data + size, and takes the byte at data + size for the one that
-// follows the last (a reader whose text goes on past it must look at the last byte itself).
+// follows the last (the BlockScanner below settles the last byte's marks of a block itself).
 //
 // The word starts are the one class that depends on the bytes before, and the classifier
-// carries it from each chunk to the next and from one block to the next, as the carry of the
-// additions that find them: wordGoesOn tells that the byte before data lies in a run of word
-// bytes that holds a word's first letter, so that the word bytes data starts with start no
-// word; the classifier gives the same for the last of its bytes.
+// carries it from each chunk to the next, as the carry of the additions that find them:
+// wordGoesOn tells that the byte before data lies in a run of word bytes that holds a word's
+// first letter, so that the word bytes data starts with start no word; the classifier gives the
+// same for the last of its bytes, for the BlockScanner to carry on to the next block.
 using ClassifyBlock = bool (*)(const char* data, std::size_t size, ChunkClasses* chunks,
                                bool wordGoesOn);
 
