@@ -106,11 +106,12 @@ class LineNumberPrefix {
 }
 
 // The writer's cases for a byte the line reader stopped at: one for each escape of the table
-// but the line feed, where the line ends before, and one for the double quote, whose entity goes
-// in only where the highlighter declines it; every other byte is the highlighter's. The
-// dispatch is a switch on the byte, which compiles to compares that need no load of the table
-// before them (a lookup of the escape first took more instructions on real code), and its
-// cases are checked against the table below, byte by byte.
+// but the line feed, where the line ends before, and the bytes offered to the highlighter,
+// among them the double quote, the one entity that goes in only where the highlighter declines
+// it. The dispatch is a switch on the byte, which compiles to compares that need no load of the
+// table before them (a lookup of the escape first took more instructions on real code; so did a
+// case of the double quote's own), and its cases are checked against the table below, byte by
+// byte.
 template <class Cases>
 [[gnu::always_inline]] constexpr auto dispatchEvent(unsigned char byte, Cases& cases) {
   switch (byte) {
@@ -120,10 +121,9 @@ template <class Cases>
     case '<':
     case '>':
       return cases.entity();
-    case '"':
-      return cases.quote();
     default:
-      return byte >= 0x80 ? cases.nonAscii() : cases.other();
+      if (byte >= 0x80) return cases.nonAscii();
+      return cases.offered(byte == '"');
   }
 }
 
@@ -131,9 +131,10 @@ template <class Cases>
 struct EscapeOfCase {
   static constexpr Escape tab() { return Escape::tab; }
   static constexpr Escape entity() { return Escape::entity; }
-  static constexpr Escape quote() { return Escape::entity; }
   static constexpr Escape nonAscii() { return Escape::nonAscii; }
-  static constexpr Escape other() { return Escape::none; }
+  static constexpr Escape offered(bool quoteEntity) {
+    return quoteEntity ? Escape::entity : Escape::none;
+  }
 };
 
 static_assert(
@@ -165,19 +166,15 @@ template <bool kColour>
       line.advance(1);
       return Outcome::handled;
     }
-    [[gnu::always_inline]] Outcome quote() {
-      if constexpr (kColour) {
-        const Outcome outcome = highlighter->handleByte(byte, line, page);
-        if (outcome != Outcome::declined) return outcome;
-      }
-      return entity();
-    }
     [[gnu::always_inline]] Outcome nonAscii() { return putNonAscii(line, page); }
-    [[gnu::always_inline]] Outcome other() {
+    // quoteEntity: the byte is the double quote, whose entity goes in where the highlighter
+    // declines it.
+    [[gnu::always_inline]] Outcome offered(bool quoteEntity) {
       if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
       }
+      if (quoteEntity) page.replace(at, at + 1, kQuoteEntity);
       line.advance(1);
       return Outcome::handled;
     }
