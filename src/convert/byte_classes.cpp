@@ -365,7 +365,8 @@ BlockScanner::Chunks BlockScanner::scan(TextBlocks::Block block, std::size_t kep
   chunks[count] = {};
   wordGoesOn_ = !block.ended && wordRunsOn;
   if (size > 0 && (kClassOf[static_cast<unsigned char>(block.end[-1])] & kMayStartMark) != 0) {
-    // The last byte's marks, by the byte after, which the block does not hold.
+    // The last byte's marks hang on the byte after, which the block does not hold: a stop to
+    // wait at while the text goes on, and none where it ends.
     ChunkClasses& chunk = chunks[count - 1];
     const std::uint64_t bit = std::uint64_t{1} << ((size - 1) % kChunkBytes);
     const std::uint64_t set = block.ended ? 0 : bit;
