@@ -102,7 +102,8 @@ void convertToNullFile(benchmark::State& state, Source& source, const KeywordTab
                        const HighlightSettings& settings, const Options& options) {
   KeywordTable keywords = keywordsFor(loaded, settings, source.name);
   const std::unique_ptr<KeywordIndex> once = indexOnce(options, keywords);
-  int fd = os::openForWriting("/dev/null");
+  bool created = false;
+  int fd = os::openForWriting("/dev/null", created);
   if (fd == os::kNoFile) {
     state.SkipWithError("cannot open /dev/null");
     return;

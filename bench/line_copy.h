@@ -28,8 +28,9 @@ int copyLines(int argc, char** argv, const char* usage, WriteLine writeLine) {
     (void)std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
-  int output = os::openForWriting(argv[2]);
-  if (output == os::kNoFile) {
+  bool created = false;
+  int output = os::openForWriting(argv[2], created);
+  if (output == os::kNoFile || !os::emptyFile(output)) {
     (void)std::fprintf(stderr, "cannot create %s\n", argv[2]);
     return 1;
   }

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/keyword_file.h"
@@ -109,7 +110,10 @@ struct SafeColors {
     settings.classNameColor = name("N", real.classNameColor);
     std::map<std::string, std::string> byColor;
     for (const auto& [word, color] : realKeywords) {
-      auto [entry, added] = byColor.try_emplace(color, "K" + std::to_string(byColor.size()));
+      // Appended rather than "K" + ...: g++ 12 warns of an overlap on that (-Wrestrict).
+      std::string safe = "K";
+      safe += std::to_string(byColor.size());
+      auto [entry, added] = byColor.try_emplace(color, std::move(safe));
       if (added) original[entry->second] = color;
       keywords.emplace(word, entry->second);
     }

@@ -34,8 +34,10 @@ args = parser.parse_args()
 ROOT = os.getcwd()
 WORK = os.path.join(ROOT, "build", "mutants")
 LOGS = os.path.join(WORK, "logs")
-# What the unit, end-to-end and hardening tests need; the browser test is left out.
-TARGETS = ["javapage", "unit_tests", "e2e_tests", "hardening_tests"]
+# What the unit, end-to-end and hardening tests and the replays of the fuzz seeds need; the
+# browser test is left out.
+TARGETS = ["javapage", "unit_tests", "e2e_tests", "hardening_tests", "keyword_file_replay",
+           "conversion_replay", "vector_replay"]
 SKIPPED_TESTS = ["browser"]
 BUILD_TIMEOUT = 1800
 # A mutant can make the program or a test write without end; a file past this size ends the

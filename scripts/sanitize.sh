@@ -8,6 +8,7 @@ source scripts/require.sh
 require_packages cmake make libgtest-dev libgmock-dev
 require_clang
 
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j"$(nproc)"
-ctest --preset sanitize -j"$(nproc)"
+# Configure, build and test: the workflow preset sanitize, with a job for each core.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset sanitize

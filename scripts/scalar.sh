@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 source scripts/require.sh
 require_packages cmake make g++ libgtest-dev libgmock-dev
 
-cmake --preset scalar >/dev/null
-cmake --build --preset scalar -j"$(nproc)"
-ctest --preset scalar -j"$(nproc)" -LE '^(browser|readme)$'
+# Configure, build and test: the workflow preset scalar, whose tests leave out the browser and
+# readme labels, with a job for each core.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset scalar

@@ -8,6 +8,7 @@ require_packages cmake make g++ libgtest-dev libgmock-dev
 # skipped, and under CI=true they fail.
 bash tests/browser/setup.sh
 
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j"$(nproc)"
-ctest --preset ci -j"$(nproc)"
+# Configure, build and test: the workflow preset ci, with a job for each core.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset ci

@@ -81,14 +81,44 @@ TEST(ConsoleInput, TakesWordsAsFormattedExtractionDoes) {
       input.attach(c.input);
       std::string first = "old";
       std::string second = "old";
-      EXPECT_EQ(in.readWord(first), c.first != "old") << c.name;
-      EXPECT_EQ(in.readWord(second), c.second != "old") << c.name;
+      EXPECT_EQ(in.readWord(first) == ConsoleInput::Word::read, c.first != "old") << c.name;
+      EXPECT_EQ(in.readWord(second) == ConsoleInput::Word::read, c.second != "old") << c.name;
       discardRestOfLine(in);
       const std::string rest = testing_support::readRest(input);
       const std::string where = std::string(c.name) + ", buffer of " + std::to_string(size);
       EXPECT_EQ(first, c.first) << where;
       EXPECT_EQ(second, c.second) << where;
       EXPECT_EQ(rest, c.rest) << where;
+    }
+  }
+}
+
+// A word stops at its bound: one byte past it tells that it is too long, and no more is read,
+// whatever the buffer's size.
+TEST(ConsoleInput, AWordLongerThanItsBoundStopsOneBytePastIt) {
+  const std::string x10(10, 'x');
+  struct BoundCase {
+    std::string input;
+    ConsoleInput::Word found;
+    std::string word;
+    std::size_t left;  // bytes not read
+  };
+  const BoundCase cases[] = {
+      {.input = x10 + " y", .found = ConsoleInput::Word::read, .word = x10, .left = 2},
+      {.input = x10, .found = ConsoleInput::Word::read, .word = x10, .left = 0},
+      {.input = x10 + "x y", .found = ConsoleInput::Word::tooLong, .word = x10 + "x", .left = 2},
+      {.input = x10 + x10, .found = ConsoleInput::Word::tooLong, .word = x10 + "x", .left = 9},
+  };
+  for (const BoundCase& c : cases) {
+    for (std::size_t size : {1u, 3u, 10u, 11u, 65536u}) {
+      ConsoleOutput out(kTextBufferSize, nullptr, false);
+      ConsoleInput in(out, size);
+      in.buffer().attach(c.input);
+      std::string word;
+      EXPECT_EQ(in.readWord(word, 10), c.found) << c.input << ", buffer of " << size;
+      EXPECT_EQ(word, c.word) << c.input << ", buffer of " << size;
+      const std::size_t left = testing_support::readRest(in.buffer()).size();
+      EXPECT_EQ(left, c.left) << c.input << ", buffer of " << size;
     }
   }
 }
@@ -104,7 +134,7 @@ TEST(Console, KeepsTheOrderOfOutputErrorsAndInput) {
   EXPECT_EQ(text, "abE\r\n");
   console.out << "prompt: ";
   std::string name;
-  EXPECT_TRUE(console.in.readWord(name));
+  EXPECT_EQ(console.in.readWord(name), ConsoleInput::Word::read);
   EXPECT_EQ(text, "abE\r\nprompt: ") << "flushed before the read";
   console.out << "c\n";
   discardRestOfLine(console.in);

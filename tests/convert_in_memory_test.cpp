@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/crlf.h"
 #include "support/keyword_text.h"
@@ -27,6 +29,57 @@ std::string page(const std::string& title, const std::string& lines) {
 
 std::string problem(const std::string& line) {
   return crlf(line + "There was a problem. Closing program.\n");
+}
+
+// Runs share nothing: many at once, on several threads, each give the page, name and console
+// of the same run made alone.
+TEST(ConvertInMemory, RunsOnManyThreadsAtOnceGiveEachItsOwnRun) {
+  const std::string numbered =
+      testing_support::keywordText("0", {}, testing_support::kSettingsWithNumbers);
+  struct Input {
+    std::string source;
+    std::string name;
+    const std::string* keywords;
+  };
+  std::vector<Input> inputs;
+  for (std::size_t i = 0; i < 12; ++i) {
+    std::string name = "C";
+    name += std::to_string(i);
+    std::string source;
+    for (std::size_t line = 0; line <= i * 40; ++line) {
+      source += "class C";
+      source += std::to_string(i);
+      source += " { /* ";
+      source.append(line % 90, 'x');
+      source += " */ }\n";
+    }
+    name += ".java";
+    inputs.push_back({source, name, i % 2 == 1 ? &numbered : &kKeywords});
+  }
+  std::vector<InMemoryConversion> alone;
+  for (const Input& input : inputs) {
+    alone.push_back(convertInMemory(input.source, input.name, *input.keywords));
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(8, 0);
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 4; ++round) {
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+          const std::size_t i = (k + t) % inputs.size();
+          const InMemoryConversion run =
+              convertInMemory(inputs[i].source, inputs[i].name, *inputs[i].keywords);
+          if (run.page != alone[i].page || run.console != alone[i].console ||
+              run.pageName != alone[i].pageName || run.exitCode != alone[i].exitCode) {
+            ++mismatches[t];
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(mismatches.size(), 0));
+  EXPECT_NE(alone[3].console.find("The following lines are longer"), std::string::npos);
 }
 
 TEST(ConvertInMemory, GivesThePageNameAndSummaryOfTheRun) {

@@ -2,8 +2,12 @@
 # src/driver uses src/config, src/convert and src/report, which use src/platform; the shared
 # records in include/javapage are below them all: their code is inline in their headers, which
 # include no I/O. No file uses the standard streams or their locale: the platform layer's own
-# buffers over descriptors take their place. Run as cmake -DROOT=... -P.
+# buffers over descriptors take their place. The console program's process-wide records are
+# named only where they are declared, defined and handed out by its run: everything else takes
+# the settings and statistics it is given, so that runs may share the code on several threads.
+# Run as cmake -DROOT=... -P.
 cmake_minimum_required(VERSION 3.25)
+set(allowed_site site driver config convert report platform javapage)
 set(allowed_driver driver config convert report platform javapage)
 set(allowed_config config platform javapage)
 set(allowed_convert convert platform javapage)
@@ -16,6 +20,10 @@ set(io_headers cstdio fstream iostream istream ostream streambuf filesystem fcnt
 # The standard streams, and the locale they bring with them.
 set(stream_headers iostream fstream sstream istream ostream streambuf ios iomanip locale)
 
+set(record_owners include/javapage/highlight_settings.h include/javapage/conversion_stats.h
+                  src/driver/process_records.cpp src/driver/run.cpp)
+set(record_names "(^|[^A-Za-z0-9_])(highlightSettings|conversionStats)([^A-Za-z0-9_]|$)")
+
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp
                                          ${ROOT}/include/*.h)
 set(faults "")
@@ -24,6 +32,12 @@ foreach(file IN LISTS files)
     set(layer javapage)
   else()
     string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" layer "${file}")
+  endif()
+  if(NOT file IN_LIST record_owners)
+    file(STRINGS ${ROOT}/${file} named REGEX "${record_names}")
+    if(named)
+      string(APPEND faults "\n  ${file} names a process-wide record: ${named}")
+    endif()
   endif()
   file(STRINGS ${ROOT}/${file} includes REGEX "^#include ")
   # A source starts with its own header: one that starts with a record's implements it there,

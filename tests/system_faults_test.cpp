@@ -294,6 +294,119 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
   }
 }
 
+bool noNameOfOpenFiles(int, std::string&) { return false; }
+
+// "./" count times, then name: a link target that reads as name, as long as needed.
+std::string padded(std::size_t count, const std::string& name) {
+  std::string target;
+  for (std::size_t i = 0; i < count; ++i) target += "./";
+  target += name;
+  return target;
+}
+
+struct LinkChain {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // name, target
+  std::string b = "B.java";                                // where the chain ends
+};
+
+std::vector<LinkChain> linkChains() {
+  LinkChain shortLinks{.name = "short links past PATH_MAX", .links = {}};
+  std::string from = "L0";
+  for (int i = 1; i <= 30; ++i) {
+    std::string next = i == 30 ? "B.java" : "L";
+    if (i < 30) next += std::to_string(i);
+    shortLinks.links.emplace_back(from, padded(100, next));
+    from = next;
+  }
+  return {
+      {.name = "one link", .links = {{"L0", "B.java"}}},
+      {.name = "long targets",
+       .links = {{"L0", padded(2000, "L1")}, {"L1", padded(60, "L2")}, {"L2", "B.java"}}},
+      shortLinks,
+      {.name = "three links through folders",
+       .links = {{"L0", "sub/second.html"},
+                 {"sub/second.html", "../old/third.html"},
+                 {"old/third.html", "B.java"}},
+       .b = "old/B.java"},
+      {.name = "a target over 256 bytes", .links = {{"L0", padded(150, "B.java")}}},
+      {.name = "an absolute target", .links = {{"L0", "/ABSOLUTE/B.java"}}},
+  };
+}
+
+// What the page's name reaches is found by the system's own resolution, with /proc and without
+// it, through any chain of links; opening it leaves it as it was.
+TEST(PageFile, IsKnownByTheFileItsNameReaches) {
+  for (const bool proc : {true, false}) {
+    for (const LinkChain& chain : linkChains()) {
+      SCOPED_TRACE(std::string(chain.name) + (proc ? "" : ", without /proc"));
+      TemporaryDirectory dir("javapage-links");
+      fs::create_directories(dir / "sub");
+      fs::create_directories(dir / "old");
+      dir.write(chain.b, "y\n");
+      for (const auto& [name, target] : chain.links) {
+        std::string resolved = target;
+        if (resolved.starts_with("/ABSOLUTE/")) resolved = (dir / "B.java").string();
+        fs::create_symlink(resolved, dir / name);
+      }
+      FaultySystem faults;
+      if (!proc) faults.calls().nameOpen = noNameOfOpenFiles;
+      const std::string page = (dir / "L0").string();
+      EXPECT_TRUE(os::namesAsOpened(page).back().ends_with("B.java"));
+      bool created = true;
+      const int fd = os::openForWriting(page, created);
+      ASSERT_NE(fd, os::kNoFile);
+      EXPECT_FALSE(created);
+      const std::optional<std::string> reached = os::nameOfOpenFile(fd, page);
+      ASSERT_TRUE(reached.has_value());
+      EXPECT_TRUE(reached->ends_with("B.java")) << *reached;
+      if (proc) {
+        EXPECT_EQ(*reached, (dir / chain.b).string());
+      }
+      os::closeFile(fd);
+      EXPECT_EQ(dir.read(chain.b), "y\n");
+    }
+  }
+}
+
+// A link that points nowhere: the open makes the file it names, and only that file is ever
+// removed again, while the link still leads to it.
+TEST(PageFile, MadeThroughALinkThatPointsNowhereAndRemovedAgain) {
+  TemporaryDirectory dir("javapage-links");
+  fs::create_directories(dir / "sub");
+  dir.write("B.java", "y\n");
+  fs::create_symlink("sub/New.java", dir / "link.html");
+  const std::string page = (dir / "link.html").string();
+  EXPECT_EQ(os::namesAsOpened(page).back(), "New.java");
+  bool created = false;
+  int fd = os::openForWriting(page, created);
+  ASSERT_NE(fd, os::kNoFile);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(os::nameOfOpenFile(fd, page), (dir / "sub/New.java").string());
+  os::removeCreatedFile(fd, page);
+  os::closeFile(fd);
+  EXPECT_FALSE(fs::exists(dir / "sub/New.java"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.html"));
+
+  // Made, then the link turned to another file: that file is not the one made, and stays.
+  fd = os::openForWriting(page, created);
+  ASSERT_NE(fd, os::kNoFile);
+  EXPECT_TRUE(created);
+  fs::remove(dir / "link.html");
+  fs::create_symlink("B.java", dir / "link.html");
+  os::removeCreatedFile(fd, page);
+  os::closeFile(fd);
+  EXPECT_EQ(dir.read("B.java"), "y\n");
+  EXPECT_TRUE(fs::exists(dir / "sub/New.java"));
+
+  // A file that was there is opened as it is, not emptied and never counted as made.
+  fd = os::openForWriting((dir / "B.java").string(), created);
+  ASSERT_NE(fd, os::kNoFile);
+  EXPECT_FALSE(created);
+  os::closeFile(fd);
+  EXPECT_EQ(dir.read("B.java"), "y\n");
+}
+
 // Two file systems may each hold a file of the same number, as a source in /tmp and a page in
 // the home directory can: only the device and the number together tell a file.
 TEST(IsSameFile, ComparesTheDeviceAndTheFileNumber) {
@@ -465,15 +578,14 @@ long readTemporaryFailingPartWay(int fd, char* data, std::size_t size) {
   return static_cast<long>(::read(fd, data, size));
 }
 
-// Entries that cannot be read back are told, not silently left out: those before the failure
-// and those still in memory are visited all the same.
-TEST(SpillingLongLines, AFileThatCannotBeReadBackIsTold) {
-  FaultySystem faults;
-  temporaryFile = -1;
-  realOpenTemporary = faults.real().openTemporary;
-  faults.calls().openTemporary = openNotedTemporary;
-  faults.calls().read = readTemporaryFailingPartWay;
-  failingFrom = 10 * static_cast<off_t>(sizeof(LongLine));
+// The temporary file ends once it has been read this far, as a file cut short would.
+long readTemporaryEndingEarly(int fd, char* data, std::size_t size) {
+  if (fd == temporaryFile && ::lseek(fd, 0, SEEK_CUR) >= failingFrom) return 0;
+  return static_cast<long>(::read(fd, data, size));
+}
+
+// The check of AFileThatCannotBeReadBackIsTold, for one way the file fails.
+void checkReadBackFailure(FaultySystem& faults) {
   SpillingLongLines list(3);
   std::vector<LongLine> expected;
   for (int i = 0; i < 100; ++i) {
@@ -494,6 +606,53 @@ TEST(SpillingLongLines, AFileThatCannotBeReadBackIsTold) {
 
   faults.calls().read = faults.real().read;
   EXPECT_TRUE(list.visit([](const LongLine&) {})) << "read back whole once the file reads again";
+}
+
+// Entries that cannot be read back are told, not silently left out: those before the failure
+// and those still in memory are visited all the same. A file that ends early is a failure too,
+// not a read to be tried again for ever.
+TEST(SpillingLongLines, AFileThatCannotBeReadBackIsTold) {
+  for (auto* read : {readTemporaryFailingPartWay, readTemporaryEndingEarly}) {
+    const bool ends = read == readTemporaryEndingEarly;
+    SCOPED_TRACE(ends ? "the file ends early" : "a read fails");
+    FaultySystem faults;
+    temporaryFile = -1;
+    realOpenTemporary = faults.real().openTemporary;
+    faults.calls().openTemporary = openNotedTemporary;
+    faults.calls().read = read;
+    failingFrom = 10 * static_cast<off_t>(sizeof(LongLine));
+    checkReadBackFailure(faults);
+  }
+}
+
+// The temporary file goes to the folder TMPDIR names, or where the system keeps them when that
+// folder takes none.
+TEST(TemporaryFile, GoesWhereTmpdirSays) {
+  TemporaryDirectory dir("javapage-tmpdir");
+  const char* saved = ::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  struct Case {
+    std::string tmpdir;
+    std::string folder;  // where the file must be
+  };
+  const fs::path missing = dir.path() / "missing";
+  for (const Case& c : {Case{dir.path().string(), dir.path().string()},
+                        Case{missing.string(), P_tmpdir}, Case{"", P_tmpdir}}) {
+    ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    const int fd = os::openTemporaryFile();
+    ASSERT_NE(fd, os::kNoFile) << c.tmpdir;
+    std::string where;
+    ASSERT_TRUE(os::systemCalls().nameOpen(fd, where));
+    EXPECT_TRUE(where.starts_with(fs::path(c.folder).lexically_normal().string() + "/"))
+        << "TMPDIR=" << c.tmpdir << ": " << where;
+    EXPECT_EQ(::write(fd, "x", 1), 1);
+    os::closeFile(fd);
+  }
+  if (saved) {
+    ::setenv("TMPDIR", before.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
 }
 
 TEST(Summary, ListsSpilledLongLinesByteForByte) {
@@ -582,11 +741,11 @@ TEST(Run, ASourceThatFailsPartWayIsAFailedRun) {
   EXPECT_TRUE(outcome.page == testing_support::crlf(testing_support::framedPage({"A.html"}, read)))
       << outcome.page.substr(0, 200) << "..." << outcome.page.substr(outcome.page.size() - 200);
 
+  // A page that fails first ends the reading before the source's own failure comes.
   RunOutcome both = runWithSource(source, writeNothing);
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.out, "Press Enter to exit program...");
-  EXPECT_EQ(both.err, testing_support::crlf("The .java file could not be read.\n"
-                                            "The .html file could not be written.\n"
+  EXPECT_EQ(both.err, testing_support::crlf("The .html file could not be written.\n"
                                             "There was a problem. Closing program.\n"));
   EXPECT_EQ(both.page, "");
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/page_in_memory.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
 #include "support/page_model.h"
@@ -249,9 +248,12 @@ TEST(TextInputFile, KnowsItsOwnFileUnderAnotherName) {
 namespace javapage {
 namespace {
 
-// Lines filled in place, with more space needed again and again, end in CR LF as in a page file.
-TEST(PageInMemory, EndsEveryLineWithCrLfAcrossGrowth) {
-  PageInMemory page(4);
+// Lines filled in place in memory, with more space needed again and again, end in CR LF as in a
+// page file, and so do line feeds put through write(); the memory is the page once detached.
+TEST(TextWriteBuf, FilledInPlaceEndsEveryLineWithCrLfAcrossGrowth) {
+  std::string memory;
+  TextWriteBuf page(1);
+  page.fillInPlace(memory, 4);
   std::string expected;
   LineSink::Span span = page.span();
   for (int i = 0; i < 1000; ++i) {
@@ -264,7 +266,10 @@ TEST(PageInMemory, EndsEveryLineWithCrLfAcrossGrowth) {
   }
   span = page.flush(span.begin, LineSink::Flush::lineFeed);
   page.flush(span.begin, LineSink::Flush::all);
-  EXPECT_EQ(page.take(), expected + "\r\n");
+  page.write("c\nd");
+  page.detach();
+  EXPECT_EQ(memory, expected + "\r\nc\r\nd");
+  EXPECT_FALSE(page.failed());
 }
 
 }  // namespace

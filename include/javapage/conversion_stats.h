@@ -19,8 +19,9 @@ struct ConversionStats {
   std::unique_ptr<LongLines> longLines = std::make_unique<LongLinesInMemory>();
 };
 
-// The process-wide statistics: written only by the conversion, read by the summary. Defined,
-// with the list that spills to a temporary file, in src/driver/process_records.cpp.
+// The console program's statistics: written only by the conversion, read by the summary, both
+// handed them by its run. Defined, with the list that spills to a temporary file, in
+// src/driver/process_records.cpp.
 extern ConversionStats conversionStats;
 
 }  // namespace javapage

@@ -15,8 +15,8 @@ struct HighlightSettings {
   bool showLineNumbers = false;
 };
 
-// The process-wide settings: filled by loadKeywordFile, read by the driver and the conversion.
-// Defined in src/driver/process_records.cpp.
+// The console program's settings: filled by loadKeywordFile, read by the conversion, both handed
+// them by its run. Defined in src/driver/process_records.cpp.
 extern HighlightSettings highlightSettings;
 
 }  // namespace javapage

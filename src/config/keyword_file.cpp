@@ -92,11 +92,11 @@ namespace {
 
 }  // namespace
 
-void loadKeywordFile(KeywordTable& keywords, Console& console) {
+void loadKeywordFile(KeywordTable& keywords, HighlightSettings& settings, Console& console) {
   TextInputFile file;
   file.open(kKeywordFileName);
   if (!file.isOpen()) giveUp(console, "Could not open the key words file (keyWords.txt)\n");
-  readKeywords(file.text(), keywords, highlightSettings);
+  readKeywords(file.text(), keywords, settings);
   file.close();
   // Cut short by a read error, the file would silently lose its colours and settings.
   if (file.readFailed()) giveUp(console, "Could not read the key words file (keyWords.txt)\n");

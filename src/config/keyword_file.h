@@ -13,9 +13,9 @@ namespace javapage {
 // to keywords: a word already there keeps its colour.
 void readKeywords(TextReadBuf& file, KeywordTable& keywords, HighlightSettings& settings);
 
-// Reads keyWords.txt from the current directory into keywords and the process-wide settings.
-// When the file cannot be opened, or a read of it fails, it writes its message, waits for
-// Enter and ends the process with exit code 1; it returns only after a successful read.
-void loadKeywordFile(KeywordTable& keywords, Console& console);
+// Reads keyWords.txt from the current directory into keywords and settings. When the file
+// cannot be opened, or a read of it fails, it writes its message, waits for Enter and ends the
+// process with exit code 1; it returns only after a successful read.
+void loadKeywordFile(KeywordTable& keywords, HighlightSettings& settings, Console& console);
 
 }  // namespace javapage

@@ -2,16 +2,14 @@
 
 #include "convert/document_writer.h"
 #include "convert/keyword_index.h"
-#include "javapage/highlight_settings.h"
 
 namespace javapage {
 
-void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
-                   const KeywordTable& keywords) {
+void convertToHtml(TextBlocks& source, LineSink& page, const std::string& pageName,
+                   const KeywordTable& keywords, const HighlightSettings& settings,
+                   ConversionStats& stats) {
   const KeywordIndex index(keywords);
-  writePage(source.blocks(), page.lines(), pageName, highlightSettings, conversionStats, &index);
-  page.close();
-  source.close();
+  writePage(source, page, pageName, settings, stats, &index);
 }
 
 }  // namespace javapage

@@ -1,17 +1,20 @@
-// The run's conversion, from the opened source file to the opened page file.
+// The run's conversion, from the source's text to the page's lines.
 #pragma once
 
 #include <string>
 
+#include "javapage/conversion_stats.h"
+#include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
-#include "platform/text_file.h"
+#include "platform/line_sink.h"
+#include "platform/text_blocks.h"
 
 namespace javapage {
 
-// Writes the coloured page with the process-wide settings into the process-wide statistics,
-// then closes both files. page.fail() afterwards tells whether the page was written whole,
-// source.readFailed() whether the source was read to its end.
-void convertToHtml(TextInputFile& source, TextOutputFile& page, const std::string& pageName,
-                   const KeywordTable& keywords);
+// Writes the page of source into page, coloured by the words of keywords and by settings, and
+// adds the source's figures to stats. A page that fails only loses the writes: its owner tells.
+void convertToHtml(TextBlocks& source, LineSink& page, const std::string& pageName,
+                   const KeywordTable& keywords, const HighlightSettings& settings,
+                   ConversionStats& stats);
 
 }  // namespace javapage

@@ -1,70 +1,54 @@
 #include "driver/convert_in_memory.h"
 
-#include <new>
 #include <utility>
 
 #include "config/keyword_file.h"
-#include "convert/document_writer.h"
-#include "convert/keyword_index.h"
 #include "driver/file_names.h"
+#include "driver/run_conversion.h"
 #include "driver/run_report.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/console.h"
-#include "platform/page_in_memory.h"
 #include "platform/text_buffer.h"
 
 namespace javapage {
 
 namespace {
 
-// The program's failure, without its pause.
-int fail(Console& console) {
-  reportFailure(console);
-  return 1;
-}
+// The ends of a run in memory: the source's bytes, read through the text layer as a file of
+// them would be, and the page's bytes, filled in place.
+class MemoryEnds final : public RunEnds {
+ public:
+  MemoryEnds(std::string_view source, std::string& page)
+      : sourceBytes_(source), pageBytes_(page), page_(1) {}
 
-// The page of source, read through the text layer over memory, as a page file's bytes.
-std::string pageOf(std::string_view source, const std::string& pageName,
-                   const HighlightSettings& settings, const KeywordTable& keywords,
-                   ConversionStats& stats) {
-  const KeywordIndex index(keywords);
-  TextReadBuf text;
-  text.attach(source);
-  // A buffer for the page of typical code from the start, about 2.4 times its source: no copy as
-  // it grows, and no more memory at its peak than the page itself takes.
-  PageInMemory page(source.size() / 2 * 5 + kTextBufferSize);
-  writePage(text, page, pageName, settings, stats, &index);
-  return page.take();
-}
-
-int convertSequence(std::string_view source, std::string_view sourceArgument,
-                    std::optional<std::string_view> keywordFile, Console& console,
-                    InMemoryConversion& result) {
-  KeywordTable keywords;
-  HighlightSettings settings;
-  {
-    TextReadBuf file;
-    file.attach(keywordFile.value_or(bundledKeywordFile()));
-    readKeywords(file, keywords, settings);
+  // Only the names' own rule applies: there are no files to be the same.
+  bool open(std::string& sourceName, std::string& pageName, ConsoleOutput& err) override {
+    completeNames(sourceName, pageName);
+    if (endsInJava(pageName)) {
+      err << kJavaPageNameRefused;
+      return false;
+    }
+    source_.attach(sourceBytes_);
+    // A buffer for the page of typical code from the start, about 2.4 times its source: no copy
+    // as it grows, and no more memory at its peak than the page itself takes.
+    page_.fillInPlace(pageBytes_, sourceBytes_.size() / 2 * 5 + kTextBufferSize);
+    return true;
+  }
+  TextBlocks& source() override { return source_; }
+  LineSink& page() override { return page_; }
+  bool close(ConsoleOutput& /*err*/) override {
+    page_.detach();
+    return true;
   }
 
-  std::string sourceName(sourceArgument);
-  result.pageName = pageNameFor(sourceName);
-  completeName(sourceName, kSourceExtension);
-  completeName(result.pageName, kPageExtension);
-  if (endsInJava(result.pageName)) {
-    console.err << kJavaPageNameRefused;
-    return fail(console);
-  }
-  keywords.insert_or_assign(classNameFor(sourceName), settings.classNameColor);
-
-  ConversionStats stats;
-  result.page = pageOf(source, result.pageName, settings, keywords, stats);
-  if (!reportConversion(console, result.pageName, sourceName, stats)) return fail(console);
-  return 0;
-}
+ private:
+  std::string_view sourceBytes_;
+  std::string& pageBytes_;
+  TextReadBuf source_;
+  TextWriteBuf page_;
+};
 
 }  // namespace
 
@@ -76,19 +60,25 @@ InMemoryConversion convertInMemory(std::string_view source, std::string_view sou
   std::string text;
   {
     Console console({}, text, text);
-    try {
-      result.exitCode = convertSequence(source, sourceName, keywordFile, console, result);
-    } catch (const std::bad_alloc&) {
-      // Unwinding has freed what the conversion held.
-      result.page = std::string();
-      reportOutOfMemory(console);
-      result.exitCode = fail(console);
-    } catch (const TooManyKeys&) {
-      // More keys than the index holds would not fit in memory beside it either.
-      result.page = std::string();
-      reportOutOfMemory(console);
-      result.exitCode = fail(console);
+    const bool converted = withinMemory(console, [&] {
+      KeywordTable keywords;
+      HighlightSettings settings;
+      {
+        TextReadBuf file;
+        file.attach(keywordFile.value_or(bundledKeywordFile()));
+        readKeywords(file, keywords, settings);
+      }
+      ConversionStats stats;
+      std::string name(sourceName);
+      result.pageName = pageNameFor(name);
+      MemoryEnds ends(source, result.page);
+      return runConversion(name, result.pageName, keywords, settings, stats, ends, console);
+    });
+    if (!converted) {
+      result.page = std::string();  // a page cut short, or the memory it held
+      reportFailure(console);
     }
+    result.exitCode = converted ? 0 : 1;
     console.out.flush();
   }
   result.console = std::move(text);

@@ -12,6 +12,11 @@ void completeName(std::string& name, std::string_view extension) {
   if (name.find('.') == std::string::npos) name += extension;
 }
 
+void completeNames(std::string& sourceName, std::string& pageName) {
+  completeName(sourceName, kSourceExtension);
+  completeName(pageName, kPageExtension);
+}
+
 std::string classNameFor(const std::string& sourceName) {
   return sourceName.substr(0, sourceName.rfind('.'));
 }

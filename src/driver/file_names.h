@@ -17,6 +17,9 @@ std::string pageNameFor(const std::string& sourceName);
 // Appends extension to a name that holds no dot.
 void completeName(std::string& name, std::string_view extension);
 
+// Completes a run's two names: ".java" to the source's, ".html" to the page's.
+void completeNames(std::string& sourceName, std::string& pageName);
+
 // The class name that the page colours: the source's name up to its last dot, directory part
 // and all.
 std::string classNameFor(const std::string& sourceName);

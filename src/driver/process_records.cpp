@@ -1,6 +1,7 @@
-// The two records the whole process shares, defined here in the driver, which runs their
-// writers and readers in turn: loadKeywordFile fills the settings, the conversion reads them
-// and fills the statistics, the summary reads those.
+// The two records the console program's process shares, defined here in the driver, whose run
+// (src/driver/run.cpp) alone hands them to their writers and readers, in turn: loadKeywordFile
+// fills the settings, the conversion reads them and fills the statistics, the summary reads
+// those. Every other run has records of its own.
 #include <memory>
 
 #include "javapage/conversion_stats.h"

@@ -21,11 +21,11 @@ ConsoleOutput& ConsoleOutput::operator<<(std::string_view text) {
   return *this;
 }
 
-bool ConsoleInput::readWord(std::string& word) {
+ConsoleInput::Word ConsoleInput::readWord(std::string& word, std::size_t maxSize) {
   flushTied();
   for (;;) {
     const std::string_view text = buffer_.available();
-    if (text.empty()) return false;
+    if (text.empty()) return Word::none;
     const auto space = std::find_if_not(text.begin(), text.end(), isSpace);
     buffer_.advance(static_cast<std::size_t>(space - text.begin()));
     if (space != text.end()) break;
@@ -35,10 +35,16 @@ bool ConsoleInput::readWord(std::string& word) {
     const std::string_view text = buffer_.available();
     const auto space = std::find_if(text.begin(), text.end(), isSpace);
     const auto size = static_cast<std::size_t>(space - text.begin());
+    if (size > maxSize - word.size()) {
+      const std::size_t taken = maxSize - word.size() + 1;
+      word.append(text.substr(0, taken));
+      buffer_.advance(taken);
+      return Word::tooLong;
+    }
     word.append(text.substr(0, size));
     buffer_.advance(size);
     // Input that has ended, or white space, ends the word.
-    if (text.empty() || space != text.end()) return true;
+    if (text.empty() || space != text.end()) return Word::read;
   }
 }
 

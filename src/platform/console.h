@@ -5,6 +5,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,10 +49,16 @@ class ConsoleInput {
   explicit ConsoleInput(ConsoleOutput& tiedTo, std::size_t bufferSize = kTextBufferSize)
       : buffer_(bufferSize), tiedTo_(tiedTo) {}
 
+  // What readWord found.
+  enum class Word {
+    read,     // a word, whole
+    none,     // input ended before a word: word is unchanged
+    tooLong,  // more than maxSize bytes came before the word's end: word holds the first ones
+  };
   // One word, as formatted extraction reads one: white space skipped, then everything up to
-  // the next white space, which is left unread, or to the end of input. False, with word
-  // unchanged, when input ends before a word.
-  bool readWord(std::string& word);
+  // the next white space, which is left unread, or to the end of input. Reading stops as soon
+  // as the word is longer than maxSize bytes, so endless input takes bounded memory.
+  Word readWord(std::string& word, std::size_t maxSize = SIZE_MAX);
 
   TextReadBuf& buffer() { return buffer_; }
   // Flushes the output this input is tied to.

@@ -14,4 +14,11 @@ bool isSameFile(int fd, const std::string& name) {
          open.device == named.device && open.file == named.file;
 }
 
+bool isSameFile(int fd, int otherFd) {
+  FileIdentity one;
+  FileIdentity other;
+  return systemCalls().identifyOpen(fd, one) && systemCalls().identifyOpen(otherFd, other) &&
+         one.device == other.device && one.file == other.file;
+}
+
 }  // namespace javapage::os

@@ -4,12 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace javapage::os {
 
 inline constexpr int kNoFile = -1;
+
+// The longest name the system can open, in bytes of UTF-8: Linux's PATH_MAX less its NUL, and
+// on Windows the 32,767 UTF-16 units of a long path, each at most 3 bytes. A longer name names
+// no file.
+#ifdef _WIN32
+inline constexpr std::size_t kMaxNameBytes = std::size_t{32767} * 3;
+#else
+inline constexpr std::size_t kMaxNameBytes = 4095;
+#endif
 
 // File names are strings of bytes, UTF-8 on Windows: there they are opened and compared as the
 // UTF-16 names the system holds, and a name that is not well-formed UTF-8 names no file.
@@ -18,15 +28,36 @@ inline constexpr int kNoFile = -1;
 // as it does on Windows. Returns kNoFile on failure.
 int openForReading(const std::string& name);
 
-// Creates the file, or empties it when it exists. Returns kNoFile on failure.
-int openForWriting(const std::string& name);
+// Opens name for writing as the system resolves it, and does not empty it: a file that exists
+// is opened as it is, and one that does not is made new, where the name's links lead (a link
+// that points nowhere creates the file it names). created tells which. Returns kNoFile on
+// failure.
+int openForWriting(const std::string& name, bool& created);
 
-// The names of the file that opening name for writing would reach, as the system resolves
-// them: the name up to its first NUL byte and then, on POSIX, where it is a symbolic link, the
-// name its last link points to (through any number of links, /dev/stdin and /proc/self/fd/N
-// included); on Windows the full path with dot segments, trailing dots and blanks dropped and
-// without a stream part (":name", "::$DATA") in its last component, and for a file that
-// exists its long name and the final path of the file. Never empty.
+// The name of the file open on fd, as the system reached it: every link followed, on Windows
+// the final path without a stream part. Empty for what has no name of a file (a pipe, a
+// device); nothing when the system cannot tell.
+std::optional<std::string> nameOfOpenFile(int fd, const std::string& openedAs);
+
+// Empties the file open on fd when it is a regular file; anything else (a pipe, a device) is
+// left as it is. False on an error.
+bool emptyFile(int fd);
+
+// Removes the file that openForWriting(name) created and that is open on fd, if name still
+// reaches that very file; nothing else is ever removed.
+void removeCreatedFile(int fd, const std::string& name);
+
+// Reopens each of the standard descriptors 0, 1 and 2 that is closed onto the null device,
+// so that no file the program opens later takes its number.
+void claimStandardDescriptors();
+
+// The names of the file that opening name for writing would reach, as far as they can be told
+// before it is opened: the name up to its first NUL byte and then, on POSIX, the name of its
+// last component where its links lead (through any number of links, /dev/stdin and
+// /proc/self/fd/N included, and also where the last one points nowhere); on Windows the full
+// path with dot segments, trailing dots and blanks dropped and without a stream part (":name",
+// "::$DATA") in its last component, and for a file that exists its long name and the final
+// path of the file. Never empty.
 std::vector<std::string> namesAsOpened(const std::string& name);
 
 // Reads up to size bytes: the count read, 0 at the end, -1 on an error. Input that is not
@@ -70,6 +101,26 @@ struct FileIdentity {
 // (the same name, another spelling of it, a link): the same device and the same number there.
 bool isSameFile(int fd, const std::string& name);
 
+// True when the files open on the two descriptors are one file.
+bool isSameFile(int fd, int otherFd);
+
+// Writes bytes, as they are, as the file name in a folder beneath root: the folders in turn,
+// each made where it is missing. No link among the folders is followed, and the file takes its
+// name only once it is written whole and closed: a new file of its own, moved over whatever
+// held the name (a file or a link, which is replaced, not followed). False on failure, with
+// reason set to what the system said.
+bool placeFile(const std::string& root, const std::vector<std::string>& folders,
+               const std::string& name, const char* bytes, std::size_t size, std::string& reason);
+
+// Makes the folder and those above it that are missing. False on failure, with reason set.
+bool makeFolders(const std::string& path, std::string& reason);
+
+// The number of processors the process may run on, at least 1.
+unsigned processorsAvailable();
+
+// True when fd is a terminal (on Windows, a console).
+bool isTerminal(int fd);
+
 // Puts the three console streams in binary mode, so the program's own text layer is the
 // only translation they get, and notes which of them are a Windows console.
 void setUpConsole();
@@ -78,9 +129,9 @@ void setUpConsole();
 // rather than end the process with a signal, as they do on Windows.
 void ignoreWriteSignals();
 
-// The single calls that readSome, writeAll, openTemporaryFile, closeFile and isSameFile are
-// built on. Tests replace them to make the system fail, or look, in ways real files seldom do;
-// nothing else changes them.
+// The single calls that readSome, writeAll, openTemporaryFile, closeFile, isSameFile and
+// nameOfOpenFile are built on. Tests replace them to make the system fail, or look, in ways real
+// files seldom do; nothing else changes them.
 struct SystemCalls {
   long (*read)(int fd, char* data, std::size_t size);         // one read: count, 0 or -1
   long (*write)(int fd, const char* data, std::size_t size);  // one write: count or -1
@@ -89,6 +140,8 @@ struct SystemCalls {
   // False when the file's identity cannot be had: for a name, when it denotes no file.
   bool (*identifyOpen)(int fd, FileIdentity& identity);
   bool (*identifyNamed)(const std::string& name, FileIdentity& identity);
+  // The system's own name for an open file (Linux's /proc/self/fd/N); false when it has none.
+  bool (*nameOpen)(int fd, std::string& name);
 };
 SystemCalls& systemCalls();
 

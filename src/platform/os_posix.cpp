@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +28,8 @@ long systemWrite(int fd, const char* data, std::size_t size) {
   return static_cast<long>(::write(fd, data, size));
 }
 
-// In the system's place for temporary files, as tmpfile() makes them.
-int systemOpenTemporary() {
-  const std::string directory = P_tmpdir;
+// A file of no name in directory; kNoFile when none can be made there.
+int temporaryFileIn(const std::string& directory) {
   int fd = kNoFile;
 #ifdef O_TMPFILE
   // A file that never has a name; not every file system can make one.
@@ -43,7 +45,35 @@ int systemOpenTemporary() {
   return fd;
 }
 
+// In the folder TMPDIR names, as the user's temporary files go, else (or where that takes none)
+// in the system's place for them.
+int systemOpenTemporary() {
+  const char* chosen = ::getenv("TMPDIR");
+  if (chosen != nullptr && *chosen != '\0') {
+    const int fd = temporaryFileIn(chosen);
+    if (fd != kNoFile) return fd;
+  }
+  return temporaryFileIn(P_tmpdir);
+}
+
 int systemClose(int fd) { return ::close(fd); }
+
+// What the kernel says the open file is, as the path it reached: /proc's links tell no size,
+// so the buffer grows until the path fits. False where /proc is not there.
+bool systemNameOpen(int fd, std::string& name) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t size = ::readlink(link.c_str(), path.data(), path.size());
+    if (size < 0) return false;
+    if (static_cast<std::size_t>(size) < path.size()) {
+      path.resize(static_cast<std::size_t>(size));
+      name = std::move(path);
+      return true;
+    }
+    path.resize(path.size() * 2);
+  }
+}
 
 FileIdentity identityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -63,21 +93,79 @@ bool systemIdentifyNamed(const std::string& name, FileIdentity& identity) {
   return true;
 }
 
-// What the symbolic link name points to; empty when name is no link. /proc's links tell no
-// size, so the buffer grows until the target fits.
-std::string linkTarget(const std::string& name) {
+// What the symbolic link base in the directory open on dir points to; nothing when it is no
+// link. /proc's links tell no size, so the buffer grows until the target fits.
+std::optional<std::string> linkTarget(int dir, const std::string& base) {
   struct stat info {};
-  if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+  if (::fstatat(dir, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
+    return std::nullopt;
+  }
   std::string target(256, '\0');
   for (;;) {
-    const ssize_t size = ::readlink(name.c_str(), target.data(), target.size());
-    if (size < 0) return {};
+    const ssize_t size = ::readlinkat(dir, base.c_str(), target.data(), target.size());
+    if (size < 0) return std::nullopt;
     if (static_cast<std::size_t>(size) < target.size()) {
       target.resize(static_cast<std::size_t>(size));
       return target;
     }
     target.resize(target.size() * 2);
   }
+}
+
+// A descriptor closed when it goes out of scope; AT_FDCWD stands for the current directory.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = AT_FDCWD) : fd_(fd) {}
+  ~Descriptor() { reset(AT_FDCWD); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+#ifdef O_PATH
+constexpr int kDirectoryOnly = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryOnly = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Linux's own bound: a longer chain makes an open fail with ELOOP.
+constexpr int kMaxLinks = 40;
+
+// Where the last component of name finally is: the directory that holds it, open, and its name
+// there, which is no symbolic link (or was none when looked at). The links of the last
+// component are followed one at a time, each relative target from the directory of its link,
+// and the directory parts are left to the kernel, so no joined path can grow past what the
+// system takes. False when a directory is missing, the chain is too long, or the last
+// component names a directory (".", "..", a trailing slash).
+bool walkToLastComponent(const std::string& name, Descriptor& dir, std::string& base) {
+  std::string path = name.substr(0, name.find('\0'));
+  dir.reset(AT_FDCWD);
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    const std::size_t slash = path.rfind('/');
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") return false;
+    if (slash != std::string::npos) {
+      const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+      int opened = -1;
+      do {
+        opened = ::openat(dir.get(), folder.c_str(), kDirectoryOnly);
+      } while (opened < 0 && errno == EINTR);
+      if (opened < 0) return false;
+      dir.reset(opened);
+    }
+    std::optional<std::string> target = linkTarget(dir.get(), base);
+    if (!target) return true;
+    if (target->empty()) return false;
+    path = std::move(*target);
+  }
+  return false;
 }
 
 // Waits until fd is ready for events, or has been hung up or failed, which the next read or
@@ -95,8 +183,9 @@ bool notReady() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{systemRead,  systemWrite,        systemOpenTemporary,
-                           systemClose, systemIdentifyOpen, systemIdentifyNamed};
+  static SystemCalls calls{systemRead,    systemWrite,        systemOpenTemporary,
+                           systemClose,   systemIdentifyOpen, systemIdentifyNamed,
+                           systemNameOpen};
   return calls;
 }
 
@@ -114,12 +203,178 @@ int openForReading(const std::string& name) {
   return fd;
 }
 
-int openForWriting(const std::string& name) {
-  int fd = kNoFile;
+int openForWriting(const std::string& name, bool& created) {
+  // A file made by someone else between the two opens is opened as it then is; a name that
+  // keeps changing under the program is given up on.
+  for (int tries = 0; tries < 8; ++tries) {
+    int fd = kNoFile;
+    do {
+      fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      created = false;
+      return fd;
+    }
+    if (errno != ENOENT) return kNoFile;
+    // Nothing there, or a link that points nowhere: the file is made new where the links lead,
+    // and only there, so the program knows it made it.
+    Descriptor dir;
+    std::string base;
+    if (!walkToLastComponent(name, dir, base)) return kNoFile;
+    do {
+      fd = ::openat(dir.get(), base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      created = true;
+      return fd;
+    }
+    if (errno != EEXIST) return kNoFile;
+  }
+  return kNoFile;
+}
+
+std::optional<std::string> nameOfOpenFile(int fd, const std::string& openedAs) {
+  std::string name;
+  if (systemCalls().nameOpen(fd, name)) return name;
+  // Without /proc: the name's last component, as the links lead now, if that is the very file
+  // open on fd.
+  Descriptor dir;
+  std::string base;
+  FileIdentity open;
+  struct stat info {};
+  if (!systemCalls().identifyOpen(fd, open) || !walkToLastComponent(openedAs, dir, base) ||
+      ::fstatat(dir.get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::nullopt;
+  }
+  const FileIdentity named = identityOf(info);
+  if (named.device != open.device || named.file != open.file) return std::nullopt;
+  return base;
+}
+
+bool emptyFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return true;
+  int result = 0;
   do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? kNoFile : fd;
+    result = ::ftruncate(fd, 0);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+void removeCreatedFile(int fd, const std::string& name) {
+  Descriptor dir;
+  std::string base;
+  FileIdentity open;
+  struct stat info {};
+  if (!systemCalls().identifyOpen(fd, open) || !walkToLastComponent(name, dir, base) ||
+      ::fstatat(dir.get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return;
+  }
+  const FileIdentity named = identityOf(info);
+  if (named.device == open.device && named.file == open.file) {
+    ::unlinkat(dir.get(), base.c_str(), 0);
+  }
+}
+
+namespace {
+
+std::string systemError(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
+bool placeFile(const std::string& root, const std::vector<std::string>& folders,
+               const std::string& name, const char* bytes, std::size_t size, std::string& reason) {
+  Descriptor dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) {
+    reason = systemError(errno);
+    return false;
+  }
+  for (const std::string& folder : folders) {
+    if (::mkdirat(dir.get(), folder.c_str(), 0777) != 0 && errno != EEXIST) {
+      reason = systemError(errno);
+      return false;
+    }
+    const int next = ::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW |
+                                                          O_CLOEXEC);
+    if (next < 0) {
+      reason = errno == ELOOP ? "the folder " + folder + " is a link, which is not followed"
+                              : systemError(errno);
+      return false;
+    }
+    dir.reset(next);
+  }
+  // A name of its own beside the page's, made new: nothing else is ever written through.
+  std::string temporary;
+  int fd = kNoFile;
+  for (unsigned attempt = 0; fd < 0; ++attempt) {
+    temporary = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::openat(dir.get(), temporary.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) {
+      reason = systemError(errno);
+      return false;
+    }
+  }
+  bool written = writeAll(fd, bytes, size);
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && ::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    ::unlinkat(dir.get(), temporary.c_str(), 0);
+    reason = systemError(error == 0 ? EIO : error);
+  }
+  return written;
+}
+
+bool makeFolders(const std::string& path, std::string& reason) {
+  std::string made;
+  std::size_t at = 0;
+  while (at != std::string::npos) {
+    at = path.find('/', at + 1);
+    made = path.substr(0, at);
+    if (made.empty()) continue;
+    if (::mkdir(made.c_str(), 0777) != 0 && errno != EEXIST) {
+      reason = systemError(errno);
+      return false;
+    }
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    reason = "not a folder";
+    return false;
+  }
+  return true;
+}
+
+unsigned processorsAvailable() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+#endif
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+void claimStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number is fd itself.
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) ::close(null);
+  }
 }
 
 long readSome(int fd, char* data, std::size_t size) {
@@ -159,19 +414,10 @@ bool seekTo(int fd, std::uint64_t offset) {
 
 std::vector<std::string> namesAsOpened(const std::string& name) {
   std::vector<std::string> names{name.substr(0, name.find('\0'))};
-  std::string next = names.front();
-  // Linux's own bound: a longer chain makes the open fail with ELOOP.
-  constexpr int kMaxLinks = 40;
-  for (int links = 0; links < kMaxLinks; ++links) {
-    std::string target = linkTarget(next);
-    if (target.empty()) break;
-    // A relative target is taken from the link's own directory.
-    const std::size_t slash = next.rfind('/');
-    if (target.front() != '/' && slash != std::string::npos) target.insert(0, next, 0, slash + 1);
-    next = std::move(target);
-  }
   // A link that points nowhere is where the open creates its file, so it counts too.
-  if (next != names.front()) names.push_back(std::move(next));
+  Descriptor dir;
+  std::string base;
+  if (walkToLastComponent(names.front(), dir, base)) names.push_back(std::move(base));
   return names;
 }
 

@@ -6,12 +6,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/os.h"
@@ -141,6 +143,20 @@ bool fileInformation(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
   return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
 }
 
+// True when the file open on handle is empty and was made no earlier than a little before
+// since: file times come from a coarser clock than the system time.
+bool isNewAndEmpty(HANDLE handle, const FILETIME& since) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!fileInformation(handle, info) || info.nFileSizeHigh != 0 || info.nFileSizeLow != 0) {
+    return false;
+  }
+  auto ticks = [](const FILETIME& time) {
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  };
+  constexpr std::uint64_t kCoarseClock = 2 * 10'000'000;  // two seconds in 100 ns ticks
+  return ticks(info.ftCreationTime) + kCoarseClock >= ticks(since);
+}
+
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber,
           (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
@@ -205,24 +221,37 @@ std::wstring longPath(const std::wstring& name) {
       [&name](wchar_t* path, DWORD size) { return ::GetLongPathNameW(name.c_str(), path, size); });
 }
 
+// The final path of the file open on handle, links followed; empty on an error.
+std::wstring finalPathOf(HANDLE handle) {
+  return pathFrom([handle](wchar_t* buffer, DWORD size) {
+    return ::GetFinalPathNameByHandleW(handle, buffer, size, FILE_NAME_NORMALIZED);
+  });
+}
+
 // The name of the file an existing name reaches, links followed.
 std::wstring finalPath(const std::wstring& name) {
   HANDLE file =
       ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
-  std::wstring path = pathFrom([file](wchar_t* buffer, DWORD size) {
-    return ::GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED);
-  });
+  std::wstring path = finalPathOf(file);
   ::CloseHandle(file);
   return path;
+}
+
+bool systemNameOpen(int fd, std::string& name) {
+  const std::wstring path = finalPathOf(handleOf(fd));
+  if (path.empty()) return false;
+  name = utf8Name(path);
+  return true;
 }
 
 }  // namespace
 
 SystemCalls& systemCalls() {
-  static SystemCalls calls{systemRead,  systemWrite,        systemOpenTemporary,
-                           systemClose, systemIdentifyOpen, systemIdentifyNamed};
+  static SystemCalls calls{systemRead,    systemWrite,        systemOpenTemporary,
+                           systemClose,   systemIdentifyOpen, systemIdentifyNamed,
+                           systemNameOpen};
   return calls;
 }
 
@@ -239,12 +268,216 @@ int openForReading(const std::string& name) {
   return fd;
 }
 
-int openForWriting(const std::string& name) {
+int openForWriting(const std::string& name, bool& created) {
   const std::optional<std::wstring> wide = wideName(name);
   if (!wide) return kNoFile;
-  int fd = ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
-  return fd < 0 ? kNoFile : fd;
+  // Shared as the runtime's own open shares a file, and for deletion too, so that a file made
+  // only to be refused can be removed while it is open.
+  constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  auto open = [&wide](DWORD disposition) {
+    return ::CreateFileW(wide->c_str(), GENERIC_WRITE, kShared, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  FILETIME before{};
+  ::GetSystemTimeAsFileTime(&before);
+  // A file that exists is opened as it is; one that does not is made new, and the system then
+  // says it made it, through a link that points nowhere too.
+  HANDLE handle = open(OPEN_EXISTING);
+  created = false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return kNoFile;
+    handle = open(CREATE_NEW);
+    created = handle != INVALID_HANDLE_VALUE;
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return kNoFile;
+    // The name is there, yet reaches no file: a link that points nowhere, where the system makes
+    // no file exclusively (wine), or a file made meanwhile. Opened through the link, the file
+    // counts as made here when it is empty and no older than this open.
+    handle = open(OPEN_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) return kNoFile;
+    created = ::GetLastError() != ERROR_ALREADY_EXISTS || isNewAndEmpty(handle, before);
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    return kNoFile;
+  }
+  return fd;
+}
+
+std::optional<std::string> nameOfOpenFile(int fd, const std::string& /*openedAs*/) {
+  // Only a file on a disk has a name that could be a source's.
+  if (::GetFileType(handleOf(fd)) != FILE_TYPE_DISK) return std::string();
+  std::string name;
+  if (!systemCalls().nameOpen(fd, name)) return std::nullopt;
+  // The final path is the one the system holds now: it must still be the file open on fd.
+  FileIdentity open;
+  FileIdentity named;
+  if (!systemCalls().identifyOpen(fd, open) || !systemCalls().identifyNamed(name, named) ||
+      open.device != named.device || open.file != named.file) {
+    return std::nullopt;
+  }
+  return std::string(withoutTrailingDotsAndBlanks(name));
+}
+
+bool emptyFile(int fd) {
+  HANDLE handle = handleOf(fd);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return true;
+  LARGE_INTEGER start{};
+  return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) != 0 && ::SetEndOfFile(handle) != 0;
+}
+
+void removeCreatedFile(int fd, const std::string& /*name*/) {
+  // Opened again by its final path, for deletion only, and deleted only if it is the very file.
+  const std::wstring path = finalPathOf(handleOf(fd));
+  if (path.empty()) return;
+  HANDLE file =
+      ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION open{};
+  BY_HANDLE_FILE_INFORMATION named{};
+  if (fileInformation(handleOf(fd), open) && fileInformation(file, named) &&
+      open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+      open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+  }
+  ::CloseHandle(file);
+}
+
+namespace {
+
+std::string systemError(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
+
+// A folder that exists and is no link (no reparse point): the system's own attributes.
+bool isPlainFolder(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+}  // namespace
+
+bool placeFile(const std::string& root, const std::vector<std::string>& folders,
+               const std::string& name, const char* bytes, std::size_t size, std::string& reason) {
+  std::optional<std::wstring> path = wideName(root);
+  const std::optional<std::wstring> wideFile = wideName(name);
+  if (!path || !wideFile) {
+    reason = "the name is not UTF-8";
+    return false;
+  }
+  for (const std::string& folder : folders) {
+    const std::optional<std::wstring> wide = wideName(folder);
+    if (!wide) {
+      reason = "the name is not UTF-8";
+      return false;
+    }
+    *path += L'\\';
+    *path += *wide;
+    if (::CreateDirectoryW(path->c_str(), nullptr) == 0 &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      reason = systemError(::GetLastError());
+      return false;
+    }
+    if (!isPlainFolder(*path)) {
+      reason = "the folder " + folder + " is a link, which is not followed";
+      return false;
+    }
+  }
+  const std::wstring target = *path + L'\\' + *wideFile;
+  std::wstring temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = *path + L"\\." + *wideFile + L"." + std::to_wstring(::GetCurrentProcessId()) +
+                L"-" + std::to_wstring(attempt);
+    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE &&
+        (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)) {
+      reason = systemError(::GetLastError());
+      return false;
+    }
+  }
+  DWORD error = 0;
+  while (size > 0 && error == 0) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (::WriteFile(file, bytes, chunk, &written, nullptr) == 0 || written == 0) {
+      error = ::GetLastError();
+      if (error == 0) error = ERROR_WRITE_FAULT;
+    }
+    bytes += written;
+    size -= written;
+  }
+  if (::CloseHandle(file) == 0 && error == 0) error = ::GetLastError();
+  if (error == 0 &&
+      ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+    error = ::GetLastError();
+  }
+  if (error != 0) {
+    ::DeleteFileW(temporary.c_str());
+    reason = systemError(error);
+    return false;
+  }
+  return true;
+}
+
+bool makeFolders(const std::string& path, std::string& reason) {
+  const std::optional<std::wstring> wide = wideName(path);
+  if (!wide) {
+    reason = "the name is not UTF-8";
+    return false;
+  }
+  for (std::size_t at = 0; at != std::wstring::npos;) {
+    at = wide->find_first_of(L"\\/", at + 1);
+    const std::wstring made = wide->substr(0, at);
+    if (made.empty() || made.back() == L':') continue;
+    if (::CreateDirectoryW(made.c_str(), nullptr) == 0 &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      reason = systemError(::GetLastError());
+      return false;
+    }
+  }
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    reason = "not a folder";
+    return false;
+  }
+  return true;
+}
+
+unsigned processorsAvailable() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  }
+  SYSTEM_INFO info{};
+  ::GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
+bool isTerminal(int fd) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handleOf(fd), &mode) != 0;
+}
+
+void claimStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    // -1 for a descriptor that is closed, -2 for one the process was started without.
+    const intptr_t handle = ::_get_osfhandle(fd);
+    if (handle != -1 && handle != -2) continue;
+    const int null = ::_wopen(L"NUL", _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    if (null < 0) continue;
+    if (null != fd) {
+      ::_dup2(null, fd);
+      ::_close(null);
+    }
+  }
 }
 
 std::vector<std::string> namesAsOpened(const std::string& name) {

@@ -143,18 +143,24 @@ TextBlocks::Block TextReadBuf::nextBlock(std::size_t keep) {
 }
 
 TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1 + kSpare),
-      limit_(buffer_.data() + buffer_.size() - kSpare) {
-  startSpan();
+    : buffer_(std::max<std::size_t>(bufferSize, 1) + 1 + kSpare) {
+  useOwnBuffer();
 }
 
 TextWriteBuf::~TextWriteBuf() { writeOut(); }
+
+void TextWriteBuf::useOwnBuffer() {
+  begin_ = buffer_.data();
+  limit_ = begin_ + buffer_.size() - kSpare;
+  inPlace_ = false;
+  startSpan();
+}
 
 void TextWriteBuf::attach(int fd) {
   fd_ = fd;
   memory_ = nullptr;
   failed_ = false;
-  startSpan();
+  useOwnBuffer();
 }
 
 void TextWriteBuf::attach(std::string& memory) {
@@ -162,22 +168,54 @@ void TextWriteBuf::attach(std::string& memory) {
   memory_ = &memory;
 }
 
+void TextWriteBuf::fillInPlace(std::string& memory, std::size_t size) {
+  attach(-1);
+  memory_ = &memory;
+  inPlace_ = true;
+  memory.assign(std::max<std::size_t>(size, 2) + 1 + kSpare, '\0');
+  begin_ = memory.data();
+  limit_ = begin_ + memory.size() - kSpare;
+  startSpan();
+}
+
+void TextWriteBuf::detach() {
+  if (inPlace_) {
+    memory_->resize(static_cast<std::size_t>(next_ - begin_));
+    memory_ = nullptr;
+  }
+  attach(-1);
+}
+
 // The span ends one byte before the capacity, so that a line's CR LF always fits after it.
 void TextWriteBuf::startSpan() {
-  next_ = buffer_.data();
+  next_ = begin_;
   end_ = limit_ - 1;
 }
 
 void TextWriteBuf::writeOut() {
-  char* const begin = buffer_.data();
-  const std::size_t size = static_cast<std::size_t>(next_ - begin);
+  if (inPlace_) {
+    // The span is full when at most the byte kept for a line end is left.
+    if (limit_ - next_ < 2) growInPlace();
+    return;
+  }
+  const std::size_t size = static_cast<std::size_t>(next_ - begin_);
   startSpan();
   if (size == 0 || failed_) return;
   if (fd_ >= 0) {
-    if (!os::writeAll(fd_, begin, size)) failed_ = true;
+    if (!os::writeAll(fd_, begin_, size)) failed_ = true;
   } else if (memory_ != nullptr) {
-    appendToMemory(begin, size);
+    appendToMemory(begin_, size);
   }
+}
+
+// The bytes written stay; the capacity doubles behind them.
+void TextWriteBuf::growInPlace() {
+  const auto written = static_cast<std::size_t>(next_ - begin_);
+  memory_->resize(2 * memory_->size());
+  begin_ = memory_->data();
+  limit_ = begin_ + memory_->size() - kSpare;
+  next_ = begin_ + written;
+  end_ = limit_ - 1;
 }
 
 // Out of the way of the writes of every page line.

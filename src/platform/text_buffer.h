@@ -33,6 +33,11 @@ class TextReadBuf final : public TextBlocks {
   // Ends the text where it is, for a file about to be closed: nothing further is read, and
   // failed() still tells whether a read failed.
   void detach();
+  // Ends the text here, without a read: the next block is the bytes it keeps alone, ended.
+  void stop() {
+    ended_ = true;
+    pendingCr_ = false;
+  }
   // True when a read has failed since the last attach(): the text then ended early.
   bool failed() const { return failed_; }
 
@@ -78,9 +83,10 @@ class TextReadBuf final : public TextBlocks {
 
 // Writes text: each line feed goes out as a carriage return and a line feed. The translation
 // is made as the bytes are put, into the one buffer that is then written as it stands. A writer
-// of lines may fill the buffer in place instead, as a LineSink. After a failed write everything
-// further is discarded and failed() tells it. Attached to nothing, it discards what it is given
-// at every flush.
+// of lines may fill the buffer in place instead, as a LineSink. Its end is a descriptor, a
+// string that each write is appended to, or a string that is itself the buffer, filled in place
+// and grown, with no write at all. After a failed write everything further is discarded and
+// failed() tells it. Attached to nothing, it discards what it is given at every flush.
 class TextWriteBuf final : public LineSink {
  public:
   explicit TextWriteBuf(std::size_t bufferSize = kTextBufferSize);
@@ -92,6 +98,12 @@ class TextWriteBuf final : public LineSink {
   void attach(int fd);
   // Starts appending to memory instead, each write as the file's would be.
   void attach(std::string& memory);
+  // Starts filling memory itself, from its start, in a buffer of size bytes that doubles when it
+  // is full: what is written stays where it was put, and nothing goes on before detach().
+  void fillInPlace(std::string& memory, std::size_t size);
+  // Writes out what the buffer holds and attaches to nothing; memory filled in place is cut to
+  // the bytes written.
+  void detach();
   bool failed() const { return failed_; }
 
   // Copies text into the buffer, each line feed as CR LF, and writes the buffer whenever it
@@ -129,17 +141,24 @@ class TextWriteBuf final : public LineSink {
     at[0] = '\r';
     at[1] = '\n';
   }
+  // Hands on what the buffer holds, and starts it empty again; filled in place, only makes room
+  // once the buffer is full.
   void writeOut();
   [[gnu::noinline]] void appendToMemory(const char* data, std::size_t size);
-  // An empty buffer, and the span over it.
+  [[gnu::noinline]] void growInPlace();
+  // The buffer's own bytes, empty, and the span over them.
+  void useOwnBuffer();
   void startSpan();
 
   int fd_ = -1;
   std::string* memory_ = nullptr;
+  bool inPlace_ = false;  // memory is the buffer
   bool failed_ = false;
   // The capacity, one byte over the size asked for, so that a line feed's CR LF always fits,
-  // then LineSink::kSpare bytes that are never written out.
+  // then LineSink::kSpare bytes that are never written out; or the same in memory filled in
+  // place.
   RawBytes buffer_;
+  char* begin_;           // the start of the capacity
   char* limit_;           // the end of the capacity
   char* next_ = nullptr;  // the cursor: the first byte not yet filled
   char* end_ = nullptr;   // the end of the span a line is filled in

@@ -2,6 +2,7 @@
 // the same on every host.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/text_buffer.h"
@@ -27,9 +28,12 @@ class TextInputFile {
 
   // True when name denotes this open file, under whatever spelling or link.
   bool isSameFileAs(const std::string& name) const;
+  int descriptor() const { return fd_; }
 
   // The text, through the buffer's cursor or a block at a time.
   TextReadBuf& text() { return buffer_; }
+  // Ends the text where it is: the rest of the file is not read.
+  void stopReading() { buffer_.stop(); }
   TextBlocks& blocks() { return buffer_; }
 
  private:
@@ -45,9 +49,19 @@ class TextOutputFile {
   TextOutputFile(const TextOutputFile&) = delete;
   TextOutputFile& operator=(const TextOutputFile&) = delete;
 
-  // Creates the file or empties it.
+  // Opens the file, or creates it, and does not empty it yet: what the open reached is checked
+  // first, and only then emptied or abandoned.
   void open(const std::string& name);
   bool isOpen() const { return fd_ >= 0; }
+  // The name of the file the open reached, every link followed; empty for a pipe or a device;
+  // nothing when the system cannot tell.
+  std::optional<std::string> reachedName() const;
+  // True when the open reached the file open as source.
+  bool isSameFileAs(const TextInputFile& source) const;
+  // Empties the file, which writing then fills from its start; fail() tells whether it could.
+  void empty();
+  // Closes the file unwritten and, when the open created it, removes it again.
+  void abandon();
   // Writes out what is buffered and closes the file.
   void close();
   // True when the file could not be opened, or a write or the close failed: also after the
@@ -61,6 +75,8 @@ class TextOutputFile {
   TextWriteBuf buffer_;
   int fd_ = -1;
   bool failed_ = false;
+  bool created_ = false;
+  std::string name_;
 };
 
 }  // namespace javapage

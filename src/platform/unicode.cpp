@@ -1,5 +1,7 @@
 #include "platform/unicode.h"
 
+#include <string_view>
+
 #include "platform/utf8.h"
 
 namespace javapage::unicode {
@@ -122,6 +124,18 @@ std::u16string utf16Shown(std::string_view bytes) {
     }
   }
   return out;
+}
+
+Utf8Arguments utf8Arguments(int argc, const wchar_t* const* argv) {
+  Utf8Arguments arguments;
+  arguments.words.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring_view argument = argv[i];
+    arguments.words.push_back(utf8FromUtf16(std::u16string(argument.begin(), argument.end())));
+  }
+  for (const std::string& word : arguments.words) arguments.pointers.push_back(word.c_str());
+  arguments.pointers.push_back(nullptr);
+  return arguments;
 }
 
 }  // namespace javapage::unicode

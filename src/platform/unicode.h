@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace javapage::unicode {
@@ -27,5 +28,13 @@ std::size_t unfinishedUtf8End(std::string_view bytes);
 // UTF-8 as UTF-16 for the eye: each byte that belongs to no well-formed sequence shows as
 // U+FFFD.
 std::u16string utf16Shown(std::string_view bytes);
+
+// A command line's arguments as the system hands them in UTF-16, each in UTF-8, and pointers
+// to them ending in a null pointer, as main's argv.
+struct Utf8Arguments {
+  std::vector<std::string> words;
+  std::vector<const char*> pointers;
+};
+Utf8Arguments utf8Arguments(int argc, const wchar_t* const* argv);
 
 }  // namespace javapage::unicode

@@ -4,7 +4,7 @@
 # nothing may be missing: what would be skipped fails instead.
 #   usage: run.sh JAVAPAGE [TEST_FILE...]   (the test files of this directory; browser.test.mjs
 #          when none is named). JAVAPAGE_PROGRAM, when set, names the executable instead, so
-#          that `JAVAPAGE_PROGRAM=/other/javapage ctest -R browser` tests another build.
+#          that `JAVAPAGE_PROGRAM=/other/javapage ctest --preset ci -L browser` tests another build.
 #   JAVAPAGE_ENGINES=chromium,firefox,webkit (the default) names the engines to run; with
 #   JAVAPAGE_SCREENSHOT set (scripts/screenshot.sh) it is chromium alone, whose picture it is.
 set -u
@@ -53,8 +53,15 @@ fi
 JAVAPAGE_PROGRAM="$(realpath "$program")"
 JAVAPAGE_ENGINES="$(IFS=,; echo "${found[*]}")"
 export JAVAPAGE_PROGRAM JAVAPAGE_ENGINES
-cd "$here" && node --test "${tests[@]}"
-status=$?
+# node's summary counts the tests that skipped themselves ("# skipped N" in the TAP it writes to
+# a pipe; "ℹ skipped N" from its other reporter): with any, the run is not a pass.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+(cd "$here" && node --test "${tests[@]}") | tee "$log"
+status=${PIPESTATUS[0]}
 # The engines that are here have passed; the test as a whole still counts as skipped.
 [ "$status" -eq 0 ] && [ ${#missing[@]} -gt 0 ] && skip "$(printf '%s; ' "${missing[@]}")"
+skipped=$(sed -nE 's/^(# |ℹ )skipped ([0-9]+)$/\2/p' "$log" | tail -n 1)
+[ "$status" -eq 0 ] && [ "${skipped:-0}" -gt 0 ] &&
+  skip "$skipped of the tests skipped themselves (see above)"
 exit "$status"

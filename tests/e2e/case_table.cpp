@@ -60,6 +60,7 @@ void expectInputsUnchanged(const Setup& setup, const std::vector<File>& written,
   for (const Link& link : setup.links) expected.insert(topLevel(link.name));
   for (const Link& link : setup.hardLinks) expected.insert(topLevel(link.name));
   for (const std::string& fifo : setup.fifos) expected.insert(fifo);
+  for (const File& feed : setup.feeds) expected.insert(feed.name);
   EXPECT_EQ(std::set<std::string>(outcome.entries.begin(), outcome.entries.end()), expected)
       << "the files in the directory afterwards";
 }

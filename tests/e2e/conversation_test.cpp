@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Names, Conversation, testing::Values(
   Case{.name = "PageIsALinkToTheSource",
        .setup = {.args = {"A.java", "B.java"}, .files = {{"A.java", "A\n"}},
                  .links = {{"B.java", "A.java"}}},
-       .out = kPause, .err = kSameFile, .exitCode = 1, .linuxOnly = "needs a symbolic link"},
+       .out = kPause, .err = kSameFile, .exitCode = 1},
   Case{.name = "ThreeArgumentsUseNone",
        .setup = {.args = {"A.java", "B.html", "C"}, .files = {{"A.java", "A\n"}}},
        .out = kPause, .err = kNoSource, .exitCode = 1},
@@ -149,6 +149,43 @@ Case refusedBesideB(const std::string& name, const std::string& page, const std:
               .windowsOnly = why};
 }
 
+// "./" count times, then name: a link target that the system reads as name, made as long as
+// needed.
+std::string padded(std::size_t count, const std::string& name) {
+  std::string target;
+  for (std::size_t i = 0; i < count; ++i) target += "./";
+  target += name;
+  return target;
+}
+
+// links links in a row from page, each target padded with padding "./", the last to B.java.
+std::vector<Link> chainToB(const std::string& page, std::size_t links, std::size_t padding) {
+  std::vector<Link> chain;
+  std::string from = page;
+  for (std::size_t i = 1; i < links; ++i) {
+    std::string next = "L";
+    next += std::to_string(i);
+    next += ".x";
+    chain.push_back({from, padded(padding, next)});
+    from = next;
+  }
+  chain.push_back({from, padded(padding, "B.java")});
+  return chain;
+}
+
+Case linkedToB(const std::string& name, std::vector<Link> links,
+               std::vector<std::string> directories = {}, std::string b = "B.java") {
+  const std::string page = links.front().name;
+  return Case{.name = name,
+              .setup = {.args = {"A.java", page},
+                        .files = {{"A.java", "x\n"}, {std::move(b), "y\n"}},
+                        .directories = std::move(directories),
+                        .links = std::move(links)},
+              .out = kPause,
+              .err = kJavaPage,
+              .exitCode = 1};
+}
+
 // A page named like a Java source would overwrite one: such a name is refused after the source
 // has been opened, whichever way it came, and no file is touched.
 // clang-format off
@@ -187,17 +224,26 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
        .setup = {.args = {"A.java", "link.html"},
                  .files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
                  .links = {{"link.html", "B.java"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
   Case{.name = "ChainOfLinksToASource",
        .setup = {.args = {"A.java", "first.html"},
                  .files = {{"A.java", "x\n"}, {"old/B.java", "y\n"}},
                  .directories = {"old", "sub"},
                  .links = {{"first.html", "sub/second.html"}, {"sub/second.html", "../old/B.java"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
+  // Chains the system follows whatever their joined text: one of long targets, one of many
+  // short ones that add up past PATH_MAX, one through folders, and one target of over 256 bytes.
+  linkedToB("LongChainOfLinksToASource",
+            {{"L0.x", padded(2000, "L1.x")}, {"L1.x", padded(60, "L2.x")}, {"L2.x", "B.java"}}),
+  linkedToB("ShortLinksPastPathMaxToASource", chainToB("L0.x", 30, 100)),
+  linkedToB("ThreeLinksThroughFoldersToASource",
+            {{"first.html", "sub/second.html"}, {"sub/second.html", "../old/third.html"},
+             {"old/third.html", "B.java"}}, {"sub", "old"}, "old/B.java"),
+  linkedToB("LinkTargetOverTwoHundredFiftySixBytes", {{"link.html", padded(150, "B.java")}}),
   Case{.name = "LinkToASourceNotThereYet",
        .setup = {.args = {"A.java", "link.html"}, .files = {{"A.java", "x\n"}},
                  .links = {{"link.html", "New.java"}}},
-       .out = kPause, .err = kJavaPage, .exitCode = 1, .linuxOnly = "links are made on Linux"},
+       .out = kPause, .err = kJavaPage, .exitCode = 1},
   Case{.name = "StandardInputIsASource",
        .setup = {.args = {"A.java", "/dev/./stdin"},
                  .files = {{"A.java", "x\n"}, {"B.java", "y\n"}}, .inputFrom = "B.java"},
@@ -212,14 +258,14 @@ INSTANTIATE_TEST_SUITE_P(JavaPage, Conversation, testing::Values(
                  .links = {{"link.html", "real.html"}}},
        .out = completed("link.html", "A.java", {.lineCount = 1, .characterCount = 1}),
        .written = {{"real.html", page("link.html", "x")}},
-       .linuxOnly = "links are made on Linux"},
+       },
   Case{.name = "HardLinkToASourceIsANameOfItsOwn",
        .setup = {.args = {"A.java", "second.html"},
                  .files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
                  .hardLinks = {{"second.html", "B.java"}}},
        .out = completed("second.html", "A.java", {.lineCount = 1, .characterCount = 1}),
        .written = {{"second.html", page("second.html", "x")}, {"B.java", page("second.html", "x")}},
-       .linuxOnly = "links are made on Linux"},
+       },
   // The source is opened first, and its failure is the one reported.
   Case{.name = "SourceMissing",
        .setup = {.args = {"Missing.java", "B.java"}, .files = {{"B.java", "y\n"}}},
@@ -520,6 +566,19 @@ INSTANTIATE_TEST_SUITE_P(System, Conversation, testing::Values(
   Case{.name = "ClosedStandardInputAndThePageIsTheSource",
        .setup = {.args = {"A.java", "A.java"}, .files = {{"A.java", "x\n"}}, .closedInput = true},
        .out = kPause, .err = kSameFile, .exitCode = 1},
+  // Closed standard descriptors are the null device to the program: no file it opens takes
+  // one's number, so no console text goes into a file, and the page is the ordinary one.
+  Case{.name = "ClosedStandardOutput",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .closedOutput = true},
+       .written = {{"A.html", kOneLinePage}}},
+  Case{.name = "ClosedStandardError",
+       .setup = {.args = {"A.java", "B.java"}, .files = {{"A.java", "x\n"}, {"B.java", "y\n"}},
+                 .closedError = true},
+       .out = kPause, .exitCode = 1},
+  Case{.name = "ClosedStandardStreams",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", "x\n"}}, .closedInput = true,
+                 .closedOutput = true, .closedError = true},
+       .written = {{"A.html", kOneLinePage}}},
   Case{.name = "ClosedStandardInputAtThePrompts",
        .setup = {.files = {{".java", "x\n"}}, .closedInput = true},
        .out = kPrompts + completed(".html", ".java", {.lineCount = 1, .characterCount = 1}),

@@ -1,6 +1,7 @@
 // The end-to-end tests' entry point: --program=PATH names the javapage to run,
 // --launcher="WORDS" what to start it with (such as wine), --windows skips the cases that
-// need files only Linux has.
+// need files only Linux has. Listing the rows (--gtest_list_tests, as CTest does to make one
+// test of each) needs no program.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (program.path.empty()) {
+  if (program.path.empty() && !GTEST_FLAG_GET(list_tests)) {
     std::cerr << "usage: e2e_tests --program=PATH [--launcher=WORDS] [--windows]\n";
     return 2;
   }

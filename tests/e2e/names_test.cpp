@@ -207,9 +207,10 @@ INSTANTIATE_TEST_SUITE_P(AnyScript, Names,
                                                           Way::kTypedAtAConsole)),
                          paramName);
 
-class WindowsNames : public testing::TestWithParam<Case> {};
+// Rows that only one of the two systems has, by how it names its files.
+class SystemNames : public testing::TestWithParam<Case> {};
 
-TEST_P(WindowsNames, Run) { check(GetParam()); }
+TEST_P(SystemNames, Run) { check(GetParam()); }
 
 // More lines wider than 74 columns than the summary's list keeps in memory: the rest goes to
 // a temporary file in the user's folder for them.
@@ -237,12 +238,38 @@ void temporaryFileInItsFolder(Dialogue& program) {
   EXPECT_EQ(program.namesIn("tmpΣ"), std::vector<std::string>{}) << "removed at the end";
 }
 
+// The same on Linux, where the file has no name in the folder: it is open, and so there, while
+// the program waits at its pause.
+void temporaryFileOpenInItsFolder(Dialogue& program) {
+  ASSERT_TRUE(program.showsWithin(kPause, kLimit)) << program.output();
+  const std::string folder = program.path("tmpΣ") + "/";
+  const std::vector<std::string> open = program.openFiles();
+  EXPECT_EQ(std::count_if(open.begin(), open.end(),
+                          [&folder](const std::string& name) { return name.starts_with(folder); }),
+            1)
+      << "a temporary file in the folder TMPDIR names";
+  program.type("\n");
+  EXPECT_TRUE(program.endsWithin(kLimit)) << "Enter has ended the pause";
+}
+
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Windows, WindowsNames, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Linux, SystemNames, testing::Values(
+  Case{.name = "TemporaryFolderFromTmpdir",
+       .setup = {.args = {"A.java"}, .files = {{"A.java", kLongLines}},
+                 .directories = {"tmpΣ"}, .dialogue = temporaryFileOpenInItsFolder,
+                 .temporaryFolder = "tmpΣ"},
+       .out = completed("A.html", "A.java", longLineFigures()),
+       .written = {{"A.html", page("A.html", kLongLines.substr(0, kLongLines.size() - 1))}},
+       .linuxOnly = "the Windows program takes its temporary folder from TMP"}
+), caseName<Case>);
+// clang-format on
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Windows, SystemNames, testing::Values(
   Case{.name = "TemporaryFolderWithAGreekName",
        .setup = {.args = {"A.java"}, .files = {{"A.java", kLongLines}},
                  .directories = {"tmpΣ", "tmpS"}, .dialogue = temporaryFileInItsFolder,
-                 .windowsTemporaryFolder = "tmpΣ"},
+                 .temporaryFolder = "tmpΣ"},
        .out = completed("A.html", "A.java", longLineFigures()),
        .written = {{"A.html", page("A.html", kLongLines.substr(0, kLongLines.size() - 1))}},
        .windowsOnly = "the POSIX program makes its temporary file where the system keeps them"},

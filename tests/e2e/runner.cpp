@@ -58,6 +58,25 @@ void releaseReader(const fs::path& fifo) {
   if (fd >= 0) ::close(fd);
 }
 
+// Opens the named pipe for writing, as soon as a reader opens it, and writes bytes to it over
+// and over until the reader has gone.
+void feedUntilTheReaderGoes(const fs::path& fifo, const std::string& bytes) {
+  int fd = ::open(fifo.c_str(), O_WRONLY);
+  if (fd < 0) return;
+  for (;;) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+  }
+  ::close(fd);
+}
+
+// A writer still waiting for a reader that never came is let go, and then finds it gone.
+void releaseWriter(const fs::path& fifo) {
+  int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+}
+
 // A pipe or terminal that the program writes to, read by a thread of the test's into the file
 // that the outcome is read from. A slow one starts only once the program has had time to reach
 // its first write, which then finds the stream full, and sleeps after each read, so that the
@@ -176,7 +195,7 @@ std::string batchFile(const std::string& program, const Setup& setup) {
     }
   }
   std::string text = setup.windowsBatchStart;
-  if (!setup.windowsTemporaryFolder.empty()) {
+  if (!setup.temporaryFolder.empty()) {
     text += "@set TMP=%JAVAPAGE_TMP%\r\n@set TEMP=%JAVAPAGE_TMP%\r\n";
   }
   text += "@\"" + windowsPath(program) + "\" " + commandLine + "\r\n";
@@ -243,8 +262,12 @@ int runIn(const fs::path& dir, const std::vector<std::string>& argv, const Setup
   args.push_back(nullptr);
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
-  if (!setup.windowsTemporaryFolder.empty()) {
-    environment.push_back("JAVAPAGE_TMP=" + windowsPath(dir / setup.windowsTemporaryFolder));
+  // Wine would make files of its own in the folder TMPDIR names: the Windows program's batch
+  // file sets TMP and TEMP instead.
+  if (!setup.temporaryFolder.empty() && programUnderTest().windows) {
+    environment.push_back("JAVAPAGE_TMP=" + windowsPath(dir / setup.temporaryFolder));
+  } else if (!setup.temporaryFolder.empty()) {
+    environment.push_back("TMPDIR=" + (dir / setup.temporaryFolder).string());
   }
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
@@ -252,6 +275,10 @@ int runIn(const fs::path& dir, const std::vector<std::string>& argv, const Setup
   std::vector<std::thread> fifoReaders;
   for (const std::string& fifo : setup.fifos) {
     fifoReaders.emplace_back(readEarlyAndClose, dir / fifo);
+  }
+  if (!setup.feeds.empty()) ::signal(SIGPIPE, SIG_IGN);  // a reader that has gone ends a feed
+  for (const File& feed : setup.feeds) {
+    fifoReaders.emplace_back(feedUntilTheReaderGoes, dir / feed.name, feed.bytes);
   }
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -268,6 +295,8 @@ int runIn(const fs::path& dir, const std::vector<std::string>& argv, const Setup
     }
     if (inputPipe) ::close(pipeEnds[1]);  // else input would never end
     if (setup.closedInput) ::close(0);
+    if (setup.closedOutput) ::close(1);
+    if (setup.closedError) ::close(2);
     if (setup.umask >= 0) ::umask(static_cast<mode_t>(setup.umask));
     limit(RLIMIT_FSIZE, setup.fileSizeLimit);
     limit(RLIMIT_AS, setup.addressSpaceLimit);
@@ -316,6 +345,7 @@ int runIn(const fs::path& dir, const std::vector<std::string>& argv, const Setup
   }
   readers.clear();  // once they have read all there is
   for (const std::string& fifo : setup.fifos) releaseReader(dir / fifo);
+  for (const File& feed : setup.feeds) releaseWriter(dir / feed.name);
   for (std::thread& reader : fifoReaders) reader.join();
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
@@ -340,15 +370,17 @@ Outcome runProgram(const Setup& setup) {
   for (const std::string& fifo : setup.fifos) {
     if (::mkfifo((dir / fifo).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
   }
+  for (const File& feed : setup.feeds) {
+    if (::mkfifo((dir / feed.name).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+  }
   for (const Permission& p : setup.permissions) {
     fs::permissions(dir / p.name, static_cast<fs::perms>(p.mode));
   }
   writeFile(root / "stdin", setup.input);
 
   std::vector<std::string> argv = program.launcher;
-  if (program.windows &&
-      !(setup.windowsCommandLine.empty() && setup.windowsTemporaryFolder.empty() &&
-        setup.windowsBatchStart.empty())) {
+  if (program.windows && !(setup.windowsCommandLine.empty() && setup.temporaryFolder.empty() &&
+                           setup.windowsBatchStart.empty())) {
     writeFile(root / "run.bat", batchFile(program.path, setup));
     argv.insert(argv.end(), {"cmd", "/c", windowsPath(root / "run.bat")});
   } else {
@@ -452,6 +484,20 @@ std::vector<std::string> Dialogue::namesIn(const std::string& folder) const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<std::string> Dialogue::openFiles() const {
+  std::vector<std::string> names;
+  const fs::path descriptors = "/proc/" + std::to_string(child_) + "/fd";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+    names.push_back(fs::read_symlink(entry.path(), error).string());
+  }
+  return names;
+}
+
+std::string Dialogue::path(const std::string& name) const {
+  return (fs::path(dir_) / name).string();
 }
 
 std::optional<std::string> Dialogue::file(const std::string& name) const {

@@ -65,6 +65,9 @@ struct Setup {
   bool oneConsole = false;               // standard error into standard output, to see their order
   // Named pipes; a reader opens each, takes at most its first 100 bytes and closes it.
   std::vector<std::string> fifos;
+  // Named pipes that never end: a writer opens each and writes its bytes over and over until
+  // the reader has gone.
+  std::vector<File> feeds;
   // Standard input is a pipe left non-blocking, and input reaches it only after a pause.
   bool nonBlockingInput = false;
   std::uint64_t fileSizeLimit = 0;      // bytes a file may grow to (ulimit -f); 0 for none
@@ -72,8 +75,12 @@ struct Setup {
   // Set after the files are laid out. After the run the owner gets read and write (and
   // search) back before anything is read or removed.
   std::vector<Permission> permissions;
-  int umask = -1;            // the file-mode creation mask the program starts with; -1 keeps ours
-  bool closedInput = false;  // standard input closed: the first file opened gets descriptor 0
+  int umask = -1;  // the file-mode creation mask the program starts with; -1 keeps ours
+  // Standard descriptors closed when the program starts: without care, the first files opened
+  // would get their numbers.
+  bool closedInput = false;
+  bool closedOutput = false;
+  bool closedError = false;
   // Console input that stays open: standard input is a pipe whose write end this holds while
   // the program runs. The pipe is closed when it returns, and input then ends.
   std::function<void(Dialogue&)> dialogue;
@@ -85,8 +92,9 @@ struct Setup {
   // For the Windows program: batch lines run before it, such as one that sets a variable the
   // command line then names.
   std::string windowsBatchStart;
-  // For the Windows program: a folder of the run's directory that its TMP and TEMP name.
-  std::string windowsTemporaryFolder;
+  // A folder of the run's directory for temporary files: TMPDIR names it, and for the Windows
+  // program TMP and TEMP.
+  std::string temporaryFolder;
 };
 
 struct Outcome {
@@ -126,6 +134,10 @@ class Dialogue {
   std::optional<std::string> file(const std::string& name) const;
   // The names in a folder of the run's directory as it is now, sorted.
   std::vector<std::string> namesIn(const std::string& folder) const;
+  // Where the program's open descriptors lead now, as Linux's /proc tells it.
+  std::vector<std::string> openFiles() const;
+  // The path of a name of the run's directory.
+  std::string path(const std::string& name) const;
 
   // Closes the input and waits for the program's end; gives its wait status.
   int finish();

@@ -4,6 +4,7 @@
 // expected console text and exit code, leave the user's files byte for byte as they were,
 // create no file it should not, and end within its row's time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -181,6 +182,20 @@ const std::string kLinePage =
 constexpr std::uint64_t kLineRepeats = 1'100'000;
 const hardening::Piece kHundredMegabyteWord{.bytes = std::string(kMiB, 'a'), .times = 100};
 
+const std::string kSourceNameTooLong = problem("The .java file name is too long.\n");
+
+// The longest name the program under test can open, in bytes: Linux's PATH_MAX less its NUL;
+// on Windows, 32,767 UTF-16 units of 3 bytes each at most.
+std::size_t longestName() { return programUnderTest().windows ? 32767 * 3 : 4095; }
+
+// Console input: before, then a name of size times the letter, then the line's end.
+std::string typedNames(const std::string& before, std::size_t size, char letter) {
+  std::string input = before;
+  input.append(size, letter);
+  input += '\n';
+  return input;
+}
+
 const std::string kNonBlockingIsPosix = "O_NONBLOCK and poll are POSIX's";
 
 // 100,000 lines wider than 74 columns: the summary lists each, some 3.5 MB in all.
@@ -262,10 +277,32 @@ const Row kRows[] = {
   {.name = "RandomBytesAsInput",
    .run = {.setup = {.files = {{"A.java", "x\n"}}, .input = randomBytes(64 * 1024, 7)},
            .out = kPrompts + kPause, .err = kNoSource, .exitCode = 1}},
+  // A typed name longer than any the system opens is refused as soon as it is that long: the
+  // rest is not read, and the second prompt does not show.
   {.name = "TenMegabyteName",
    .larger = [] {
      return Case{.setup = {.files = {{"A.java", "x\n"}}, .input = kTenMegabytes + "\n"},
+                 .out = "Enter the .java file name: " + kPause, .err = kSourceNameTooLong,
+                 .exitCode = 1};
+   }},
+  {.name = "EndlessInputAtThePrompt",
+   .run = {.setup = {.files = {{"A.java", "x\n"}}, .inputFrom = "/dev/zero",
+                     .addressSpaceLimit = 64 * kMiB},
+           .out = "Enter the .java file name: " + kPause, .err = kSourceNameTooLong,
+           .exitCode = 1, .linuxOnly = "needs /dev/zero"},
+   .timeBound = 10s},
+  {.name = "TypedNameAsLongAsTheSystemTakes",
+   .larger = [] {
+     return Case{.setup = {.files = {{"A.java", "x\n"}},
+                           .input = typedNames("", longestName(), 'n')},
                  .out = kPrompts + kPause, .err = kNoSource, .exitCode = 1};
+   }},
+  {.name = "TypedPageNameJustTooLong",
+   .larger = [] {
+     return Case{.setup = {.files = {{"A.java", "x\n"}},
+                           .input = typedNames("A.java ", longestName() + 1, 'p')},
+                 .out = kPrompts + kPause, .err = problem("The .html file name is too long.\n"),
+                 .exitCode = 1};
    }},
   {.name = "TenMegabyteLineAfterTheNames",
    .larger = [] {
@@ -406,15 +443,14 @@ const Row kRows[] = {
                                          kSettings),
                  .linuxOnly = "the address-space limit is POSIX's"};
    }},
-  // A name at the first prompt larger than the address space: the lack of memory ends the run
-  // there, so the second prompt never shows. (Formatted input would otherwise take it for a
-  // failed read and go on to the next prompt.)
+  // A name at the first prompt larger than the address space: refused at its bound, long
+  // before memory runs out, so the second prompt never shows.
   {.name = "NameLargerThanMemoryAtTheFirstPrompt",
    .larger = [] {
      return Case{.setup = {.files = {{"A.java", "x\n"}}, .input = std::string(128 * kMiB, 'n'),
                            .addressSpaceLimit = 64 * kMiB},
                  .out = "Enter the .java file name: " + kPause,
-                 .err = problem("Not enough memory.\n"),
+                 .err = kSourceNameTooLong,
                  .exitCode = 1,
                  .linuxOnly = "the address-space limit is POSIX's"};
    }},
@@ -449,6 +485,13 @@ const Row kRows[] = {
    .run = {.setup = {.args = {"A.java"}, .files = {{"A.java", kSource}, {"keyWords.txt", ""}}},
            .out = completedFor("A.html", "A.java", kSource),
            .written = {{"A.html", kDefaultPage}}, .keywords = ""}},
+  // A page that fails ends the run at once, also when the source never ends.
+  {.name = "EndlessSourceIntoAFullPage",
+   .run = {.setup = {.args = {"Live.java", "/dev/./full"},
+                     .feeds = {{"Live.java", "class Live { int x; }\n"}}},
+           .out = kPause, .err = problem("The .html file could not be written.\n"), .exitCode = 1,
+           .linuxOnly = "needs /dev/full"},
+   .timeBound = 20s},
   {.name = "PageIsAPipeWhoseReaderCloses",
    .run = {.setup = {.args = {"A.java", "p.html"}, .files = {{"A.java", kLongSource}},
                      .fifos = {"p.html"}},
@@ -491,6 +534,52 @@ const Row kRows[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(kRows), caseName<Row>);
+
+// Turns the page's link between out.html and B.java, as fast as it can, until the program has
+// passed its open and waits at the pause.
+void swapThePageUntilThePause(Dialogue& program) {
+  const std::string page = program.path("page.html");
+  const std::string spare = program.path("spare.html");
+  for (int swaps = 0;; ++swaps) {
+    ::symlink(swaps % 2 == 0 ? "B.java" : "out.html", spare.c_str());
+    ::rename(spare.c_str(), page.c_str());
+    if (swaps % 64 == 63 &&
+        (program.output().ends_with(kPause) || !program.stillRunningAfter(0ms))) {
+      return;
+    }
+  }
+}
+
+// A hostile folder turns the page's link to B.java and back while javapage runs: whatever the
+// open reaches, B.java is never written. Bounded in runs and in time; the outcomes of each run
+// are counted so that a failure tells how often the race was met.
+TEST(Race, ALinkTurnedWhileTheProgramRunsNeverWritesASource) {
+  const bool windows = programUnderTest().windows;
+  const int runs = windows ? 300 : 1000;
+  const auto budget = windows ? 90s : 30s;
+  const auto start = std::chrono::steady_clock::now();
+  std::map<int, int> exitCodes;
+  for (int run = 0; run < runs && std::chrono::steady_clock::now() - start < budget; ++run) {
+    const e2e::Setup setup{
+        .args = {"A.java", "page.html"},
+        .files = {{"A.java", "x\n"}, {"B.java", "y\n"}, {"keyWords.txt", kPlainKeywords}},
+        .links = {{"page.html", "out.html"}},
+        .dialogue = swapThePageUntilThePause};
+    const Outcome outcome = runProgram(setup);
+    ++exitCodes[outcome.exitCode];
+    ASSERT_EQ(fileIn(outcome, "B.java"), "y\n") << "run " << run << ": " << outcome.err;
+    // Whichever file it reached: out.html written whole, or a refusal. Where the system's
+    // name of the open file has itself moved on by the time it is checked (wine resolves it when
+    // asked), the page is not opened at all.
+    if (outcome.exitCode == 0) {
+      EXPECT_EQ(fileIn(outcome, "out.html"), page("page.html", "x")) << "run " << run;
+    } else {
+      EXPECT_TRUE(outcome.err == kJavaPage || outcome.err == kNoPage) << outcome.err;
+    }
+  }
+  EXPECT_EQ(exitCodes.size(), 2u) << "both outcomes met: written " << exitCodes[0]
+                                  << " times, refused " << exitCodes[1] << " times";
+}
 
 }  // namespace
 }  // namespace javapage::e2e
