@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -147,6 +148,60 @@ TEST(ByteClasses, EverySizeAtEveryAlignment) {
                                          std::to_string(alignment) + ", then byte " +
                                          std::to_string(after));
         if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// The scanner over a text's blocks, at every place the first block may end and with every count
+// of its bytes the next may start with: each block's masks are those of its bytes in the whole
+// text, but for the word carried on only into a block that starts where the one before ended,
+// and for the last byte. A block the text goes on after is stopped at there wherever that byte
+// may start a mark; at the text's end it starts none, whatever memory holds after it (slashes
+// here).
+TEST(BlockScanner, SettlesWhatCrossesABlocksEnd) {
+  // The masks of the bytes of text from `from` to `to`, followed by the byte after.
+  auto masksOf = [](const std::string& text, std::size_t from, std::size_t to, char after,
+                    bool wordGoesOn, bool& wordRunsOn) {
+    std::string bytes = text.substr(from, to - from) + after;
+    return expectedMasks(reinterpret_cast<const unsigned char*>(bytes.data()), to - from,
+                         wordGoesOn, wordRunsOn);
+  };
+  // A mark a byte starts with a slash after it: a backslash escapes one, a slash or star
+  // starts a comment mark.
+  auto markAfter = [](char last) { return last == '\\' ? '\\' : '/'; };
+  for (const std::string text :
+       {"int x", "ab/", "a/*b", "x*/y", "s\\\"q", "1int", "word_word", "a\\", "*",
+        "\xC3\xA9"
+        "a",
+        "a\\\\b"}) {
+    for (std::size_t split = 1; split <= text.size(); ++split) {
+      for (std::size_t kept = 0; kept <= split && (split < text.size() || kept == 0); ++kept) {
+        for (const testing_support::Classifier& classifier :
+             testing_support::classifiersOfThisBuild()) {
+          const std::string what = classifier.name + std::string(", \"") + text + "\" split at " +
+                                   std::to_string(split) + ", " + std::to_string(kept) + " kept";
+          BlockScanner scanner(classifier.classify);
+          std::vector<char> memory(text.size() + TextBlocks::kPadding + 1, '/');
+          std::memcpy(memory.data(), text.data(), split);
+          const bool oneBlock = split == text.size();
+          BlockScanner::Chunks chunks =
+              scanner.scan({memory.data(), memory.data() + split, oneBlock}, 0);
+          bool wordRunsOn = false;
+          std::vector<ChunkClasses> expected = masksOf(
+              text, 0, split, oneBlock ? '\0' : markAfter(text[split - 1]), false, wordRunsOn);
+          expectSameMasks(classifier, {chunks.begin, chunks.end + 1}, expected,
+                          what + ", first block");
+          if (oneBlock) continue;
+          const std::size_t from = split - kept;
+          std::fill(memory.begin(), memory.end(), '/');
+          std::memcpy(memory.data(), text.data() + from, text.size() - from);
+          chunks = scanner.scan({memory.data(), memory.data() + text.size() - from, true}, kept);
+          expected = masksOf(text, from, text.size(), '\0', kept == 0 && wordRunsOn, wordRunsOn);
+          expectSameMasks(classifier, {chunks.begin, chunks.end + 1}, expected,
+                          what + ", second block");
+          if (testing::Test::HasFailure()) return;
+        }
       }
     }
   }

@@ -15,8 +15,10 @@
 #include "javapage/highlight_settings.h"
 #include "report/spilling_long_lines.h"
 #include "support/crlf.h"
+#include "support/read_line.h"
 #include "support/summary_text.h"
 #include "support/temporary_directory.h"
+#include "support/text_sinks.h"
 
 namespace javapage {
 namespace {
@@ -82,10 +84,7 @@ TEST(ConsoleInput, TakesWordsAsFormattedExtractionDoes) {
       EXPECT_EQ(in.readWord(first) == ConsoleInput::Word::read, c.first != "old") << c.name;
       EXPECT_EQ(in.readWord(second) == ConsoleInput::Word::read, c.second != "old") << c.name;
       discardRestOfLine(in);
-      std::string rest;
-      for (int byte = input.get(); byte != TextReadBuf::kEnd; byte = input.get()) {
-        rest += static_cast<char>(byte);
-      }
+      const std::string rest = testing_support::readRest(input);
       const std::string where = std::string(c.name) + ", buffer of " + std::to_string(size);
       EXPECT_EQ(first, c.first) << where;
       EXPECT_EQ(second, c.second) << where;
@@ -118,8 +117,7 @@ TEST(ConsoleInput, AWordLongerThanItsBoundStopsOneBytePastIt) {
       std::string word;
       EXPECT_EQ(in.readWord(word, 10), c.found) << c.input << ", buffer of " << size;
       EXPECT_EQ(word, c.word) << c.input << ", buffer of " << size;
-      std::size_t left = 0;
-      while (in.buffer().get() != TextReadBuf::kEnd) ++left;
+      const std::size_t left = testing_support::readRest(in.buffer()).size();
       EXPECT_EQ(left, c.left) << c.input << ", buffer of " << size;
     }
   }
@@ -151,7 +149,7 @@ TEST(Console, KeepsTheOrderOfOutputErrorsAndInput) {
 
 TEST(ConsoleOutput, WritesNumbersInPlainDecimal) {
   std::string text;
-  ConsoleOutput out(text);
+  testing_support::MemoryConsoleOutput out(text);
   out << std::numeric_limits<std::uint64_t>::max() << ' '
       << std::numeric_limits<std::int64_t>::min() << ' ' << 74 << ' ' << std::uint32_t{0} << ' '
       << -1;

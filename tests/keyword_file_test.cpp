@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
+#include "config/keyword_tokens.h"
 #include "example_keywords.h"
 
 namespace javapage {
@@ -212,6 +215,83 @@ TEST(KeywordFileReader, OnlyAddsToTheTable) {
   HighlightSettings settings;
   readKeywords(file, keywords, settings);
   EXPECT_EQ(keywords, (KeywordTable{{"int", "blue"}, {"x", "purple"}, {"y", "red"}}));
+}
+
+// The count's integer, as formatted extraction reads an int: white space, an optional sign and
+// the digits up to the first byte that is none, which the next token starts with; no digits, a
+// second sign or a number out of range fail, and every read after a failure takes nothing.
+TEST(KeywordTokens, ReadsAnIntegerAsFormattedExtractionDoes) {
+  struct Integer {
+    std::string_view text;
+    bool read;
+    int value;              // when read
+    std::string_view rest;  // the next token, when read
+  };
+  const Integer cases[] = {
+      {"0", true, 0, ""},
+      {"-0", true, 0, ""},
+      {"+0", true, 0, ""},
+      {" \t\n\v\f\r42 x", true, 42, "x"},
+      {"007", true, 7, ""},
+      {"0000000000000000000000002147483647", true, 2147483647, ""},
+      {"2147483647", true, 2147483647, ""},
+      {"+2147483647", true, 2147483647, ""},
+      {"-2147483648", true, -2147483647 - 1, ""},
+      {"12ab", true, 12, "ab"},
+      {"-12-3", true, -12, "-3"},
+      {"5+", true, 5, "+"},
+      {"2147483648", false, 0, ""},
+      {"-2147483649", false, 0, ""},
+      {"99999999999999999999999", false, 0, ""},
+      {"+-5", false, 0, ""},
+      {"-+5", false, 0, ""},
+      {"++5", false, 0, ""},
+      {"--5", false, 0, ""},
+      {"+", false, 0, ""},
+      {"-", false, 0, ""},
+      {"- 5", false, 0, ""},
+      {"", false, 0, ""},
+      {"   ", false, 0, ""},
+      {"x1", false, 0, ""},
+      {"\xD9\xA3", false, 0, ""},  // ARABIC-INDIC DIGIT THREE: no digit here
+  };
+  for (const Integer& c : cases) {
+    KeywordTokens tokens(c.text);
+    int value = 99;
+    EXPECT_EQ(tokens.nextInt(value), c.read) << '"' << c.text << '"';
+    EXPECT_EQ(tokens.failed(), !c.read) << '"' << c.text << '"';
+    std::string rest = "unchanged";
+    if (c.read) {
+      EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+      if (!c.rest.empty()) {
+        EXPECT_TRUE(tokens.next(rest));
+        EXPECT_EQ(rest, c.rest) << '"' << c.text << '"';
+      }
+    } else {
+      EXPECT_EQ(value, 99) << '"' << c.text << "\": unchanged";
+      EXPECT_FALSE(tokens.next(rest)) << '"' << c.text << "\": nothing after a failure";
+      EXPECT_FALSE(tokens.nextInt(value)) << '"' << c.text << '"';
+      EXPECT_EQ(rest, "unchanged");
+    }
+  }
+}
+
+// The six bytes of white space separate tokens; every other byte, the NUL and those above 127
+// too, is part of one.
+TEST(KeywordTokens, EveryByteButTheSixSpacesIsPartOfAToken) {
+  const std::string spaces = " \t\n\v\f\r";
+  std::string word;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (spaces.find(static_cast<char>(byte)) == std::string::npos) word += static_cast<char>(byte);
+  }
+  const std::string text = spaces + word + spaces + "x";
+  KeywordTokens tokens(text);
+  std::string token;
+  EXPECT_TRUE(tokens.next(token));
+  EXPECT_EQ(token, word);
+  EXPECT_TRUE(tokens.next(token));
+  EXPECT_EQ(token, "x");
+  EXPECT_FALSE(tokens.next(token));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "support/conversion.h"
 #include "support/crlf.h"
+#include "support/text_sinks.h"
 
 namespace javapage {
 namespace {
@@ -14,7 +15,7 @@ using testing_support::crlf;
 // The summary as the console gets it, each line feed as CR LF.
 std::string summaryOf(const std::string& name, const ConversionStats& stats) {
   std::string text;
-  ConsoleOutput out(text);
+  testing_support::MemoryConsoleOutput out(text);
   printSummary(name, out, stats);
   out.flush();
   return text;
@@ -53,7 +54,7 @@ TEST(Summary, SeveralLongLinesAndFiguresBeyond32Bits) {
 // Only the two count lines are flushed; the rest waits for the next flush, the pause's.
 TEST(Summary, FlushesAfterEachCountLine) {
   std::string text;
-  ConsoleOutput out(text);
+  testing_support::MemoryConsoleOutput out(text);
   ConversionStats stats{.lineCount = 3,
                         .characterCount = 90,
                         .longLines = testing_support::longLinesHolding({{2, 80}})};

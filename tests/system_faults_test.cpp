@@ -34,6 +34,7 @@
 #include "support/page_model.h"
 #include "support/read_line.h"
 #include "support/temporary_directory.h"
+#include "support/text_sinks.h"
 
 namespace fs = std::filesystem;
 
@@ -211,10 +212,7 @@ TEST(TextReadBuf, AReadErrorEndsTheTextAndIsToldApartFromTheEnd) {
     ASSERT_GE(fd, 0);
     TextReadBuf buffer(c.bufferSize);
     buffer.attach(fd);
-    std::string text;
-    for (int byte = buffer.get(); byte != TextReadBuf::kEnd; byte = buffer.get()) {
-      text += static_cast<char>(byte);
-    }
+    const std::string text = testing_support::readRest(buffer);
     ::close(fd);
     // Text mode: CR LF reads as LF; a CR that the failure leaves last is kept.
     const std::string translated = model::readAsText(bytes.substr(0, c.textBytes));
@@ -237,17 +235,14 @@ TEST(TextReadBuf, InterruptedReadsAndWritesAreMadeAgain) {
   ASSERT_GE(fd, 0);
   TextReadBuf buffer(16);
   buffer.attach(fd);
-  std::string text;
-  for (int byte = buffer.get(); byte != TextReadBuf::kEnd; byte = buffer.get()) {
-    text += static_cast<char>(byte);
-  }
+  const std::string text = testing_support::readRest(buffer);
   ::close(fd);
   EXPECT_EQ(text, model::readAsText(bytes));
   EXPECT_FALSE(buffer.failed());
   TextOutputFile out;
   out.open((dir.path() / "out").string());
   ASSERT_TRUE(out.isOpen());
-  out.write(text);
+  testing_support::putText(out.lines(), text);
   out.close();
   EXPECT_FALSE(out.fail());
   EXPECT_EQ(dir.read("out"), bytes);
@@ -291,7 +286,7 @@ TEST(WriteAll, AWriteThatMakesNoProgressFails) {
       TextOutputFile out;
       out.open(name);
       ASSERT_TRUE(out.isOpen());
-      out.write("a\nb");
+      testing_support::putText(out.lines(), "a\nb");
       out.close();
       EXPECT_EQ(!out.fail(), c.written) << c.name;
     }
@@ -681,7 +676,7 @@ TEST(Summary, ListsSpilledLongLinesByteForByte) {
     testing_support::MemorySink page;
     writePage(in, page, "P.html", {}, stats, nullptr);
     std::string& summary = summaries[bound == 2 ? 0 : 1];
-    ConsoleOutput out(summary);
+    testing_support::MemoryConsoleOutput out(summary);
     printSummary("P.java", out, stats);
     out.flush();
     if (bound == 2) {
@@ -766,7 +761,7 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
     TextOutputFile out;
     out.open(name);
     ASSERT_TRUE(out.isOpen());
-    out.write("a\nb");
+    testing_support::putText(out.lines(), "a\nb");
     out.close();
     EXPECT_TRUE(out.fail());
     EXPECT_EQ(dir.read("out"), "a\r\n");

@@ -13,6 +13,7 @@
 #include "support/page_model.h"
 #include "support/read_line.h"
 #include "support/temporary_directory.h"
+#include "support/text_sinks.h"
 
 namespace javapage {
 namespace {
@@ -135,8 +136,8 @@ TEST(TextWriteBuf, WritesEveryLineFeedAsCrLf) {
     TextOutputFile out;
     out.open(dir / "out");
     ASSERT_TRUE(out.isOpen());
-    out.write("a\nb\r\n\rc");
-    out.write(std::string(200000, 'x') + "\n");  // more than one buffer
+    testing_support::putText(out.lines(), "a\nb\r\n\rc");
+    testing_support::putText(out.lines(), std::string(200000, 'x') + "\n");  // more than one buffer
     out.close();
     EXPECT_FALSE(out.fail());
   }
@@ -170,13 +171,13 @@ TEST(TextOutputFile, ReportsAFailedWriteAfterClosing) {
   out.open("/dev/full");
   ASSERT_TRUE(out.isOpen());
   EXPECT_FALSE(out.fail());
-  out.write("text\n");
+  testing_support::putText(out.lines(), "text\n");
   out.close();
   EXPECT_TRUE(out.fail());
   // A new file starts without the old failure.
   TemporaryDirectory dir("javapage-text");
   out.open((dir / "page").string());
-  out.write("text\n");
+  testing_support::putText(out.lines(), "text\n");
   out.close();
   EXPECT_FALSE(out.fail());
   EXPECT_EQ(dir.read("page"), "text\r\n");
@@ -203,17 +204,18 @@ TEST(TextReadBuf, ReadsLinesAsGetlineDoes) {
   }
 }
 
-// A character at a time, looked at before it is taken.
-TEST(TextReadBuf, PeeksAndGetsCharacters) {
+// A character at a time, as the cursor hands them out: CR LF as a line feed, a byte above 127
+// as it is, and nothing once the text has ended.
+TEST(TextReadBuf, HandsOutACharacterAtATime) {
   TextReadBuf buffer(2);
   buffer.attach(std::string_view("a\r\n\xFF"));
-  EXPECT_EQ(buffer.peek(), 'a');
-  EXPECT_EQ(buffer.get(), 'a');
-  EXPECT_EQ(buffer.get(), '\n');
-  EXPECT_EQ(buffer.peek(), 0xFF) << "as an unsigned char";
-  EXPECT_EQ(buffer.get(), 0xFF);
-  EXPECT_EQ(buffer.peek(), TextReadBuf::kEnd);
-  EXPECT_EQ(buffer.get(), TextReadBuf::kEnd);
+  std::string taken;
+  for (std::string_view text = buffer.available(); !text.empty(); text = buffer.available()) {
+    taken += text.front();
+    buffer.advance(1);
+  }
+  EXPECT_EQ(taken, "a\n\xFF");
+  EXPECT_TRUE(buffer.available().empty()) << "ended for good";
   EXPECT_FALSE(buffer.failed());
 }
 

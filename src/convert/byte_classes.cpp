@@ -33,6 +33,7 @@ enum : std::uint8_t {
   kDoubleQuote = 16,
   kLetter = 32,  // letters and the underscore: a word starts with one
   kWordByte = 64,
+  kMayStartMark = kBackslash | kSlash | kStar,
 };
 
 constexpr std::array<std::uint8_t, 256> kClassOf = [] {
@@ -64,40 +65,48 @@ std::uint64_t bitsBelow(std::size_t count) {
   return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// A word is a run of word bytes from its first letter on: a letter starts one unless an
-// earlier letter of the same run of word bytes does (so "1int" holds the word "int", and
-// "utf8Decoder" one word). Adding the letters to the word bytes makes a carry at each
-// starting letter that runs through the rest of its run and stops after it: a letter that a
-// carry reaches is no start. runOn carries the last carry from one chunk to the next: out of
-// the top bit, or, in a chunk whose valid bytes end before it, into the first bit past them.
-std::uint64_t wordStartsOf(std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
-                           bool& runOn) {
-  std::uint64_t sum = 0;
-  const bool over = __builtin_add_overflow(wordBytes, letters, &sum);
-  const bool overAgain = __builtin_add_overflow(sum, runOn ? 1u : 0u, &sum);
-  const std::uint64_t carries = sum ^ wordBytes ^ letters;  // bit i: a carry into byte i
-  runOn = over || overAgain || (carries & ~valid) != 0;
-  return letters & ~carries;
-}
+// A chunk's classes from the masks of its bytes as the compares give them, chunk after chunk.
+// The scanner owns what one chunk hands the next: whether the bytes before lie in a word.
+class ChunkScanner {
+ public:
+  explicit ChunkScanner(bool wordGoesOn) : wordGoesOn_(wordGoesOn) {}
 
-// The masks of a chunk from the masks of its bytes as the vector compares give them, bits past
-// valid cleared.
-ChunkClasses chunkOf(std::uint64_t textStops, std::uint64_t backslashes, std::uint64_t marks,
-                     std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid,
-                     bool& runOn) {
-  letters &= valid;
-  const std::uint64_t inText = (textStops | backslashes) & valid;
-  const std::uint64_t inBlockComment = inText | (marks & valid);
-  const ChunkClasses chunk{inText, inBlockComment,
-                           inBlockComment | wordStartsOf(letters, wordBytes & valid, valid, runOn),
-                           wordBytes & valid};
-  return chunk;
-}
+  // The classes of the next chunk, bits past valid cleared.
+  ChunkClasses next(std::uint64_t textStops, std::uint64_t backslashes, std::uint64_t marks,
+                    std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid) {
+    letters &= valid;
+    const std::uint64_t inText = (textStops | backslashes) & valid;
+    const std::uint64_t inBlockComment = inText | (marks & valid);
+    return {inText, inBlockComment, inBlockComment | wordStarts(letters, wordBytes & valid, valid),
+            wordBytes & valid};
+  }
+
+  // Whether the last chunk's bytes end in a word that the bytes after it go on with.
+  bool finish() const { return wordGoesOn_; }
+
+ private:
+  // A word is a run of word bytes from its first letter on: a letter starts one unless an
+  // earlier letter of the same run of word bytes does (so "1int" holds the word "int", and
+  // "utf8Decoder" one word). Adding the letters to the word bytes makes a carry at each
+  // starting letter that runs through the rest of its run and stops after it: a letter that a
+  // carry reaches is no start. The last carry goes on to the next chunk: out of the top bit,
+  // or, in a chunk whose valid bytes end before it, into the first bit past them.
+  std::uint64_t wordStarts(std::uint64_t letters, std::uint64_t wordBytes, std::uint64_t valid) {
+    std::uint64_t sum = 0;
+    const bool over = __builtin_add_overflow(wordBytes, letters, &sum);
+    const bool overAgain = __builtin_add_overflow(sum, wordGoesOn_ ? 1u : 0u, &sum);
+    const std::uint64_t carries = sum ^ wordBytes ^ letters;  // bit i: a carry into byte i
+    wordGoesOn_ = over || overAgain || (carries & ~valid) != 0;
+    return letters & ~carries;
+  }
+
+  bool wordGoesOn_;
+};
 
 }  // namespace
 
 bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, bool wordGoesOn) {
-  bool runOn = wordGoesOn;
+  ChunkScanner scanner(wordGoesOn);
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const std::size_t count = size - start < kChunkBytes ? size - start : kChunkBytes;
     std::uint64_t textStops = 0;
@@ -114,9 +123,9 @@ bool classifyBytes(const char* data, std::size_t size, ChunkClasses* chunks, boo
       if (bits & kLetter) letters |= bit;
       if (bits & kWordByte) wordBytes |= bit;
     }
-    *chunks = chunkOf(textStops, backslashes, marks, letters, wordBytes, bitsBelow(count), runOn);
+    *chunks = scanner.next(textStops, backslashes, marks, letters, wordBytes, bitsBelow(count));
   }
-  return runOn;
+  return scanner.finish();
 }
 
 // The SSE2 and AVX2 classifiers below make the same compares, written once for each width
@@ -205,19 +214,19 @@ JAVAPAGE_SSE2 inline std::uint64_t join(unsigned a, unsigned b, unsigned c, unsi
 
 JAVAPAGE_SSE2_ENTRY bool classifySse2(const char* data, std::size_t size, ChunkClasses* chunks,
                                       bool wordGoesOn) {
-  bool runOn = wordGoesOn;
+  ChunkScanner scanner(wordGoesOn);
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks16 a = classify16(data + start);
     const Masks16 b = classify16(data + start + 16);
     const Masks16 c = classify16(data + start + 32);
     const Masks16 d = classify16(data + start + 48);
-    *chunks = chunkOf(
+    *chunks = scanner.next(
         join(a.textStops, b.textStops, c.textStops, d.textStops),
         join(a.backslashes, b.backslashes, c.backslashes, d.backslashes),
         join(a.marks, b.marks, c.marks, d.marks), join(a.letters, b.letters, c.letters, d.letters),
-        join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes), bitsBelow(size - start), runOn);
+        join(a.wordBytes, b.wordBytes, c.wordBytes, d.wordBytes), bitsBelow(size - start));
   }
-  return runOn;
+  return scanner.finish();
 }
 
 // The processor's features are read with CPUID here, once, when the first page is written.
@@ -308,15 +317,16 @@ JAVAPAGE_AVX2 inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
 
 JAVAPAGE_AVX2 bool classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks,
                                 bool wordGoesOn) {
-  bool runOn = wordGoesOn;
+  ChunkScanner scanner(wordGoesOn);
   for (std::size_t start = 0; start < size; start += kChunkBytes, ++chunks) {
     const Masks32 low = classify32(data + start);
     const Masks32 high = classify32(data + start + 32);
-    *chunks = chunkOf(join(low.textStops, high.textStops), join(low.backslashes, high.backslashes),
-                      join(low.marks, high.marks), join(low.letters, high.letters),
-                      join(low.wordBytes, high.wordBytes), bitsBelow(size - start), runOn);
+    *chunks =
+        scanner.next(join(low.textStops, high.textStops), join(low.backslashes, high.backslashes),
+                     join(low.marks, high.marks), join(low.letters, high.letters),
+                     join(low.wordBytes, high.wordBytes), bitsBelow(size - start));
   }
-  return runOn;
+  return scanner.finish();
 }
 
 // AVX2 needs the processor's AVX2 bit and a system that saves the YMM registers on a task
@@ -345,6 +355,27 @@ bool classifyAvx2(const char* data, std::size_t size, ChunkClasses* chunks, bool
 bool hasAvx2() { return false; }
 
 #endif
+
+BlockScanner::Chunks BlockScanner::scan(TextBlocks::Block block, std::size_t kept) {
+  const auto size = static_cast<std::size_t>(block.end - block.begin);
+  const std::size_t count = (size + kChunkBytes - 1) / kChunkBytes;
+  if (chunks_.size() < count + 1) chunks_.resize(count + 1);
+  ChunkClasses* chunks = chunks_.data();
+  const bool wordRunsOn = classify_(block.begin, size, chunks, kept == 0 && wordGoesOn_);
+  chunks[count] = {};
+  wordGoesOn_ = !block.ended && wordRunsOn;
+  if (size > 0 && (kClassOf[static_cast<unsigned char>(block.end[-1])] & kMayStartMark) != 0) {
+    // The last byte's marks hang on the byte after, which the block does not hold: a stop to
+    // wait at while the text goes on, and none where it ends.
+    ChunkClasses& chunk = chunks[count - 1];
+    const std::uint64_t bit = std::uint64_t{1} << ((size - 1) % kChunkBytes);
+    const std::uint64_t set = block.ended ? 0 : bit;
+    if (block.end[-1] == '\\') chunk.inText = (chunk.inText & ~bit) | set;
+    chunk.inBlockComment = (chunk.inBlockComment & ~bit) | set;
+    chunk.inCode = (chunk.inCode & ~bit) | set;
+  }
+  return {chunks, chunks + count};
+}
 
 ClassifyBlock classifierForThisMachine() {
   if (hasAvx2()) return classifyAvx2;

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "platform/text_blocks.h"
 
 namespace javapage {
 
@@ -31,15 +34,19 @@ using Events = std::uint64_t ChunkClasses::*;
 
 inline constexpr std::size_t kChunkBytes = 64;
 
+// The classifiers read up to a chunk past a block's end: the last chunk's loads, each with the
+// byte after it.
+static_assert(TextBlocks::kPadding >= kChunkBytes);
+
 // Classifies the size bytes from data into (size + 63) / 64 chunks; bits past size are 0. It
 // may read up to 64 bytes past data + size, and takes the byte at data + size for the one that
-// follows the last (a reader whose text goes on past it must look at the last byte itself).
+// follows the last (the BlockScanner below settles the last byte's marks of a block itself).
 //
 // The word starts are the one class that depends on the bytes before, and the classifier
-// carries it from each chunk to the next and from one block to the next, as the carry of the
-// additions that find them: wordGoesOn tells that the byte before data lies in a run of word
-// bytes that holds a word's first letter, so that the word bytes data starts with start no
-// word; the classifier gives the same for the last of its bytes.
+// carries it from each chunk to the next, as the carry of the additions that find them:
+// wordGoesOn tells that the byte before data lies in a run of word bytes that holds a word's
+// first letter, so that the word bytes data starts with start no word; the classifier gives the
+// same for the last of its bytes, for the BlockScanner to carry on to the next block.
 using ClassifyBlock = bool (*)(const char* data, std::size_t size, ChunkClasses* chunks,
                                bool wordGoesOn);
 
@@ -59,5 +66,41 @@ ClassifyBlock classifierForThisMachine();
 // table.
 bool hasSse2();
 bool hasAvx2();
+
+// A text's blocks classified one after another, as TextBlocks hands them out: the one owner of
+// what crosses from a block to the next. Two classes of a byte depend on its neighbours, and a
+// block's end cuts both off. The word starts depend on the bytes before: the scanner carries
+// them on from the block before, as the classifier carries them from chunk to chunk. The
+// two-byte marks depend on the byte after: the scanner settles the last byte's at the block's
+// end, where the classifier cannot tell them. When the text goes on, a mark the last byte may
+// start with the next block's first is marked all the same, so that a reader stops there and
+// waits for the next block, which starts with it. When the text ends there, the last byte starts
+// no mark, whatever the padding after it holds.
+class BlockScanner {
+ public:
+  struct Chunks {
+    const ChunkClasses* begin;
+    const ChunkClasses* end;  // one chunk of zeros, so that a reader at the block's end finds
+                              // nothing
+  };
+
+  explicit BlockScanner(ClassifyBlock classify) : classify_(classify) {}
+  BlockScanner(const BlockScanner&) = delete;
+  BlockScanner& operator=(const BlockScanner&) = delete;
+
+  // Classifies block, the next after the one scanned before, which it starts with kept bytes of,
+  // as TextBlocks::nextBlock(kept) gives it. The masks hold until the next call. A reader keeps
+  // a token to read it whole: a UTF-8 character, a two-byte mark or a word from its first
+  // letter. None of them lies in a word that goes on from the bytes before, so nothing carries
+  // on into a block that starts with kept bytes; into one that starts where the one before
+  // ended, the word that ended that one goes on.
+  Chunks scan(TextBlocks::Block block, std::size_t kept);
+
+ private:
+  ClassifyBlock classify_;
+  std::vector<ChunkClasses> chunks_{1};  // grown, never shrunk: a resize clears only what it adds
+  bool wordGoesOn_ = false;  // the last block's last byte lies in a word the next block goes on
+                             // with
+};
 
 }  // namespace javapage

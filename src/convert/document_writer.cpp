@@ -105,50 +105,88 @@ class LineNumberPrefix {
   return Outcome::handled;
 }
 
-// The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
-// highlighter asked for. Of the bytes with an entity the highlighter asks for the double quote
-// alone; the entity goes in where it declines it. The dispatch is a switch on the byte, which
-// compiles to compares that need no load of the table before them (a lookup of the escape first
-// took more instructions on real code); the table gives the markup, and this check holds the
-// cases to it.
+// The writer's cases for a byte the line reader stopped at: one for each escape of the table
+// but the line feed, where the line ends before, and the bytes offered to the highlighter,
+// among them the double quote, the one entity that goes in only where the highlighter declines
+// it. The dispatch is a switch on the byte, which compiles to compares that need no load of the
+// table before them (a lookup of the escape first took more instructions on real code; so did a
+// case of the double quote's own), and its cases are checked against the table below, byte by
+// byte.
+template <class Cases>
+[[gnu::always_inline]] constexpr auto dispatchEvent(unsigned char byte, Cases& cases) {
+  switch (byte) {
+    case '\t':
+      return cases.tab();
+    case '&':
+    case '<':
+    case '>':
+      return cases.entity();
+    default:
+      if (byte >= 0x80) return cases.nonAscii();
+      return cases.offered(byte == '"');
+  }
+}
+
+// The escape each case writes.
+struct EscapeOfCase {
+  static constexpr Escape tab() { return Escape::tab; }
+  static constexpr Escape entity() { return Escape::entity; }
+  static constexpr Escape nonAscii() { return Escape::nonAscii; }
+  static constexpr Escape offered(bool quoteEntity) {
+    return quoteEntity ? Escape::entity : Escape::none;
+  }
+};
+
 static_assert(
     [] {
+      EscapeOfCase cases;
       for (std::size_t byte = 0; byte < 256; ++byte) {
         const Escape escape = kEscapeOf[byte];
-        const bool entity = byte == '&' || byte == '<' || byte == '>' || byte == '"';
-        if ((escape == Escape::tab) != (byte == '\t') || (escape == Escape::entity) != entity ||
-            (escape == Escape::nonAscii) != (byte >= 0x80)) {
+        if (escape != Escape::lineFeed &&
+            dispatchEvent(static_cast<unsigned char>(byte), cases) != escape) {
           return false;
         }
       }
       return true;
     }(),
-    "putEvent's cases are the table's tab, entities and bytes from 0x80 up");
+    "dispatchEvent has a case for each byte the table escapes, and none for any other");
 
+// The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
+// highlighter asked for.
 template <bool kColour>
 [[gnu::always_inline]] inline Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
                                                SyntaxHighlighter* highlighter) {
-  const char* at = line.next();
-  switch (byte) {
-    case '\t':
+  struct Cases {
+    [[gnu::always_inline]] Outcome tab() {
       page.replace(at, at + 1, kBlanks, line.advanceTab());
       return Outcome::handled;
-    case '&':
-    case '<':
-    case '>':
+    }
+    [[gnu::always_inline]] Outcome entity() {
       page.replace(at, at + 1, kEscapedBytes[byte].entity);
-      break;
-    default:
-      if (byte >= 0x80) return putNonAscii(line, page);
+      line.advance(1);
+      return Outcome::handled;
+    }
+    [[gnu::always_inline]] Outcome nonAscii() { return putNonAscii(line, page); }
+    // quoteEntity: the byte is the double quote, whose entity goes in where the highlighter
+    // declines it.
+    [[gnu::always_inline]] Outcome offered(bool quoteEntity) {
       if constexpr (kColour) {
         const Outcome outcome = highlighter->handleByte(byte, line, page);
         if (outcome != Outcome::declined) return outcome;
       }
-      if (byte == '"') page.replace(at, at + 1, kQuoteEntity);
-      break;
-  }
-  line.advance(1);
-  return Outcome::handled;
+      if (quoteEntity) page.replace(at, at + 1, kQuoteEntity);
+      line.advance(1);
+      return Outcome::handled;
+    }
+
+    unsigned char byte;
+    LineReader& line;
+    PageLine& page;
+    SyntaxHighlighter* highlighter;
+    const char* at;
+  };
+  Cases cases{byte, line, page, highlighter, line.next()};
+  return dispatchEvent(byte, cases);
 }
 
 // Writes the line from line.next() on, up to its end. The bytes between the ones the reader
@@ -289,8 +327,8 @@ void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
   // registers, whatever the stores of the page's bytes might otherwise alias.
   PageLine page(sink);
   putHead(page, pageName, settings);
-  BlockClasses classes;
-  LineReader line(source, classes, classify);
+  BlockScanner scanner(classify);
+  LineReader line(source, scanner);
   if (keywords) {
     SyntaxHighlighter highlighter(*keywords, settings);
     writeLines<true>(line, page, &highlighter, settings, stats);

@@ -9,35 +9,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "convert/byte_classes.h"
 #include "platform/text_blocks.h"
 
 namespace javapage {
-
-// The masks of the block the line reader is in: kept apart from the reader, which then never
-// leaves the function that reads the lines, so that the compiler may keep its members in
-// registers.
-class BlockClasses {
- public:
-  struct Chunks {
-    const ChunkClasses* begin;
-    const ChunkClasses* end;  // one chunk of zeros, so that a reader at the block's end finds
-                              // nothing
-    bool wordGoesOn;  // the block's last byte lies in a word that the next block goes on with
-  };
-
-  // Classifies the block with classifier, which carries the word starts on from the block
-  // before when wordGoesOn is set. When the text goes on after it, a mark that its last byte may
-  // start with the next block's first is marked all the same, so that a reader stops there and
-  // waits for the next block. Everything goes by value, so that the reader's address never
-  // leaves it.
-  Chunks classify(TextBlocks::Block block, ClassifyBlock classifier, bool wordGoesOn);
-
- private:
-  std::vector<ChunkClasses> chunks_{1};  // grown, never shrunk: a resize clears only what it adds
-};
 
 class LineReader {
  public:
@@ -45,8 +21,9 @@ class LineReader {
   static constexpr int kEndOfLine = -1;
   static constexpr int kNotYet = -2;  // the block ends first; the line goes on in the next one
 
-  LineReader(TextBlocks& source, BlockClasses& classes, ClassifyBlock classify)
-      : source_(source), classes_(classes), classify_(classify) {}
+  // The scanner is kept apart from the reader, which then never leaves the function that reads
+  // the lines, so that the compiler may keep its members in registers.
+  LineReader(TextBlocks& source, BlockScanner& scanner) : source_(source), scanner_(scanner) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -208,15 +185,10 @@ class LineReader {
     begin_ = next_ = lineBegin_ = block.begin;
     end_ = block.end;
     ended_ = block.ended;
-    // A word the reader took up to the block's end goes on in the bytes the next block starts
-    // with, which then start no word of their own. A word it kept starts that block, where it is
-    // read whole.
-    const BlockClasses::Chunks chunks =
-        classes_.classify(block, classify_, keep == 0 && wordGoesOn_);
+    const BlockScanner::Chunks chunks = scanner_.scan(block, keep);
     chunks_ = chunks.begin;
     chunksEnd_ = chunks.end;
     base_ = nullptr;  // no chunk looked at yet
-    wordGoesOn_ = chunks.wordGoesOn;
   }
 
  private:
@@ -230,8 +202,7 @@ class LineReader {
   }
 
   TextBlocks& source_;
-  BlockClasses& classes_;
-  ClassifyBlock classify_;
+  BlockScanner& scanner_;
   const ChunkClasses* chunks_ = &kNoChunk;  // the block's
   const ChunkClasses* chunksEnd_ = &kNoChunk;
   // The chunk nextEvent looked at last, where its first byte is, and its mask for events_.
@@ -243,7 +214,6 @@ class LineReader {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;
-  bool wordGoesOn_ = false;
   const char* lineBegin_ = nullptr;  // in this block: the line's first byte, or the block's
   std::uint64_t columnsBefore_ = 0;  // of the line's pieces in earlier blocks
   std::uint64_t tabColumns_ = 0;     // the columns the line's tabs take beyond a byte each

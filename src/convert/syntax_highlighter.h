@@ -141,11 +141,14 @@ class SyntaxHighlighter {
     return Outcome::handled;
   }
 
+  // The reader stops at a backslash, slash or star only where it starts a two-byte mark with
+  // the byte after it, or where it is the last byte of a block the text goes on after (the
+  // BlockScanner marks it there): peek(1) is then the mark's second byte, or kNotYet.
+
   // An escaped double quote or backslash goes out as it is, with the backslash, in every state.
   [[gnu::always_inline]] static Outcome backslash(LineReader& line) {
-    const int next = line.peek(1);
-    if (next == LineReader::kNotYet) return Outcome::needMore;
-    line.advance(next == '"' || next == '\\' ? 2 : 1);
+    if (line.peek(1) == LineReader::kNotYet) return Outcome::needMore;
+    line.advance(2);
     return Outcome::handled;
   }
 
@@ -153,10 +156,6 @@ class SyntaxHighlighter {
   [[gnu::always_inline]] Outcome slash(LineReader& line, PageLine& page) {
     const int next = line.peek(1);
     if (next == LineReader::kNotYet) return Outcome::needMore;
-    if (next != '/' && next != '*') {
-      line.advance(1);
-      return Outcome::handled;
-    }
     if (state_ == State::code) {
       page.insert(line.next(), commentStart_);
       state_ = next == '*' ? State::blockComment : State::lineComment;
@@ -167,12 +166,7 @@ class SyntaxHighlighter {
 
   // "*/" ends a block comment; elsewhere both bytes are text all the same.
   [[gnu::always_inline]] Outcome star(LineReader& line, PageLine& page) {
-    const int next = line.peek(1);
-    if (next == LineReader::kNotYet) return Outcome::needMore;
-    if (next != '/') {
-      line.advance(1);
-      return Outcome::handled;
-    }
+    if (line.peek(1) == LineReader::kNotYet) return Outcome::needMore;
     line.advance(2);
     if (state_ == State::blockComment) {
       // Pages have always shown one blank after an ended block comment, so it stays; no

@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "platform/os.h"
+#include "platform/white_space.h"
 
 namespace javapage {
 
 namespace {
 
 constexpr std::size_t kErrorBufferSize = 256;
-
-// The white space of formatted extraction in the classic locale.
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 }  // namespace
 

@@ -24,10 +24,6 @@ class ConsoleOutput {
  public:
   ConsoleOutput(std::size_t bufferSize, ConsoleOutput* tiedTo, bool unbuffered)
       : buffer_(bufferSize), tiedTo_(tiedTo), unbuffered_(unbuffered) {}
-  // Standard output's text of its own, appended to memory at every flush: CR LF and all.
-  explicit ConsoleOutput(std::string& memory) : ConsoleOutput(kTextBufferSize, nullptr, false) {
-    buffer_.attach(memory);
-  }
 
   ConsoleOutput& operator<<(std::string_view text);
   ConsoleOutput& operator<<(char c) { return *this << std::string_view(&c, 1); }

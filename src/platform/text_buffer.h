@@ -17,13 +17,10 @@ inline constexpr std::size_t kTextBufferSize = std::size_t{64} * 1024;
 // Reads text: drops a carriage return that directly precedes a line feed, keeps every other
 // carriage return, and ends at the first Ctrl-Z (0x1A). A read error ends the text as the
 // end of the file does, and failed() then tells it apart from the end. The text can be read
-// through a cursor (characters, lines, what is at hand) or a block at a time, in the buffer it
-// was read into; a file is read one way only.
+// through a cursor (what is at hand) or a block at a time, in the buffer it was read into; a
+// file is read one way only.
 class TextReadBuf final : public TextBlocks {
  public:
-  // What get() and peek() give once the text has ended.
-  static constexpr int kEnd = -1;
-
   explicit TextReadBuf(std::size_t bufferSize = kTextBufferSize);
   TextReadBuf(const TextReadBuf&) = delete;
   TextReadBuf& operator=(const TextReadBuf&) = delete;
@@ -51,18 +48,6 @@ class TextReadBuf final : public TextBlocks {
     return {next_, static_cast<std::size_t>(end_ - next_)};
   }
   void advance(std::size_t count) { next_ += count; }
-
-  // The next character, as an unsigned char, without taking it; kEnd once the text has ended.
-  int peek() {
-    if (next_ == end_ && !fill()) return kEnd;
-    return static_cast<unsigned char>(*next_);
-  }
-  // The next character, taken.
-  int get() {
-    const int c = peek();
-    if (c != kEnd) ++next_;
-    return c;
-  }
 
   Block nextBlock(std::size_t keep) override;
 

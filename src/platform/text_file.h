@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/text_buffer.h"
 
@@ -69,8 +68,6 @@ class TextOutputFile {
   // close, it tells whether the whole file was written.
   bool fail() const { return failed_ || buffer_.failed(); }
 
-  // Text put through the buffer, each line feed as CR LF.
-  void write(std::string_view text) { buffer_.write(text); }
   // The file's buffer, for a writer that fills it a line at a time.
   LineSink& lines() { return buffer_; }
 

@@ -1,5 +1,5 @@
-// A text buffer read a line at a time, as std::getline reads a stream: for tests that look at
-// what the buffer's cursor hands out.
+// A text buffer read a line at a time, as std::getline reads a stream, or all at once: for tests
+// that look at what the buffer's cursor hands out.
 #pragma once
 
 #include <string>
@@ -26,6 +26,16 @@ inline bool readLine(TextReadBuf& text, std::string& line) {
     text.advance(bytes.size());
   }
   return any;
+}
+
+// Everything the cursor hands out from where it is to the text's end.
+inline std::string readRest(TextReadBuf& text) {
+  std::string rest;
+  for (std::string_view bytes = text.available(); !bytes.empty(); bytes = text.available()) {
+    rest.append(bytes);
+    text.advance(bytes.size());
+  }
+  return rest;
 }
 
 }  // namespace javapage::testing_support
