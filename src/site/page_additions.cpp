@@ -1,5 +1,7 @@
 #include "site/page_additions.h"
 
+#include <vector>
+
 #include "convert/document_writer.h"
 #include "convert/page_markup.h"
 #include "javapage/conversion_stats.h"
@@ -35,6 +37,153 @@ std::size_t numberPrefix(std::string_view text, std::string_view fontStart, std:
   return at + kLineNumberEnd.size();
 }
 
+bool isWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$';
+}
+
+// The size of the character reference at the start of text and its code point, or 0: javapage
+// writes every UTF-8 character from U+00A0 up as "&#x", upper-case hexadecimal and ";".
+std::size_t referenceAt(std::string_view text, char32_t& codePoint) {
+  if (!text.starts_with("&#x")) return 0;
+  codePoint = 0;
+  std::size_t at = 3;
+  for (; at < text.size() && at < 10; ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      codePoint = codePoint * 16 + static_cast<char32_t>(c - '0');
+    } else if (c >= 'A' && c <= 'F') {
+      codePoint = codePoint * 16 + static_cast<char32_t>(c - 'A' + 10);
+    } else {
+      break;
+    }
+  }
+  return at > 3 && at < text.size() && text[at] == ';' ? at + 1 : 0;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The size of the word of code at the start of text, its letters, digits, _ and $ and the
+// characters written as references; word gets it in UTF-8.
+std::size_t wordAt(std::string_view text, std::string& word) {
+  word.clear();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (isWordByte(text[at])) {
+      word += text[at++];
+      continue;
+    }
+    char32_t codePoint = 0;
+    const std::size_t reference = referenceAt(text.substr(at), codePoint);
+    if (reference == 0) break;
+    appendUtf8(word, codePoint);
+    at += reference;
+  }
+  return at;
+}
+
+// What a colour's element holds, told by how it starts: the highlighter opens one for a
+// comment, a string, a keyword or the class name, and the page one for a line's number.
+enum class Element { comment, string, word, other };
+
+Element elementOf(std::string_view content) {
+  if (content.starts_with("//") || content.starts_with("/*")) return Element::comment;
+  if (content.starts_with("&quot;")) return Element::string;
+  std::size_t at = 0;
+  while (at < content.size() && content[at] == ' ') ++at;
+  const std::size_t digits = at;
+  while (at < content.size() && content[at] >= '0' && content[at] <= '9') ++at;
+  if (at > digits && content.substr(at).starts_with(kLineNumberEnd)) return Element::other;
+  return Element::word;
+}
+
+// Puts the links into the lines of a page: the words of code outside every colour's element,
+// and the words that are a colour's element of their own, each with the address linkFor gives.
+class Linker {
+ public:
+  explicit Linker(const LinkFor& linkFor) : linkFor_(linkFor) {}
+
+  // Appends text, one line or part of one, to out with its links.
+  void put(std::string_view text, std::string& out) {
+    std::size_t copied = 0;
+    std::size_t at = 0;
+    auto link = [&](std::size_t from, std::size_t to, const std::string& href) {
+      out += text.substr(copied, from - copied);
+      out += "<a href=\"";
+      out += href;
+      out += "\">";
+      out += text.substr(from, to - from);
+      out += "</a>";
+      copied = to;
+    };
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c == '<') {
+        if (text.substr(at).starts_with(kFontEnd.text())) {
+          if (!open_.empty()) open_.pop_back();
+          at += kFontEnd.size;
+          continue;
+        }
+        const std::size_t tagEnd = text.find('>', at);
+        if (tagEnd == std::string_view::npos) break;
+        const Element element = open_.empty() ? elementOf(text.substr(tagEnd + 1)) : Element::other;
+        if (element == Element::word) {
+          // A keyword or the class name: the whole element goes into the link.
+          const std::size_t wordEnd = text.find(kFontEnd.text(), tagEnd + 1);
+          if (wordEnd != std::string_view::npos) {
+            const std::size_t end = wordEnd + kFontEnd.size;
+            std::string_view raw = text.substr(tagEnd + 1, wordEnd - tagEnd - 1);
+            if (wordAt(raw, word_) == raw.size()) {
+              if (const std::optional<std::string> href = linkFor_(word_)) link(at, end, *href);
+            }
+            at = end;
+            continue;
+          }
+        }
+        open_.push_back(element);
+        at = tagEnd + 1;
+        continue;
+      }
+      if (!open_.empty()) {
+        ++at;
+        continue;
+      }
+      const std::size_t size = wordAt(text.substr(at), word_);
+      if (size == 0) {
+        ++at;
+        continue;
+      }
+      // A word that starts with a digit is a number, not a name.
+      if (!(word_.front() >= '0' && word_.front() <= '9')) {
+        if (const std::optional<std::string> href = linkFor_(word_)) link(at, at + size, *href);
+      }
+      at += size;
+    }
+    out += text.substr(copied);
+  }
+
+ private:
+  const LinkFor& linkFor_;
+  std::vector<Element> open_;  // the colours' elements open at the cursor, innermost last
+  std::string word_;
+};
+
 }  // namespace
 
 std::string pageHead(const std::string& pageName, const HighlightSettings& settings) {
@@ -53,7 +202,7 @@ std::string pageHead(const std::string& pageName, const HighlightSettings& setti
 
 std::string withAdditions(std::string_view page, std::string_view head, std::uint64_t lines,
                           const HighlightSettings& settings, std::string_view sourcePath,
-                          std::string_view indexHref) {
+                          std::string_view indexHref, const LinkFor& linkFor) {
   if (!page.starts_with(head) || !page.ends_with(kPageTail) || !head.starts_with(kHeadStart) ||
       !head.ends_with(kPreStart) || page.size() < head.size() + kPageTail.size()) {
     return {};
@@ -72,6 +221,7 @@ std::string withAdditions(std::string_view page, std::string_view head, std::uin
   out += kPreStart;
 
   const std::string fontStart = javapage::fontStart(settings.textColor);
+  Linker linker(linkFor);
   std::string_view text = page.substr(head.size(), page.size() - head.size() - kPageTail.size());
   for (std::uint64_t number = 1; number <= lines && !text.empty(); ++number) {
     const std::string digits = std::to_string(number);
@@ -91,7 +241,11 @@ std::string withAdditions(std::string_view page, std::string_view head, std::uin
     // Every line feed of the lines is a line's end: the source's own are its line ends.
     const std::size_t end = text.find('\n');
     const std::size_t size = end == std::string_view::npos ? text.size() : end + 1;
-    out += text.substr(0, size);
+    if (linkFor) {
+      linker.put(text.substr(0, size), out);
+    } else {
+      out += text.substr(0, size);
+    }
     text.remove_prefix(size);
   }
   out += text;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,12 +23,16 @@ struct PageFrame {
 std::string pageHead(const std::string& pageName, const HighlightSettings& settings);
 inline constexpr std::string_view kPageTail = "\r\n</pre>\r\n</body>\r\n</html>";
 
+// The address a word of code links to, if any: the word in UTF-8.
+using LinkFor = std::function<std::optional<std::string>(std::string_view word)>;
+
 // javapage's page of lines lines, whose head is head, with the additions; sourcePath is shown
-// in the <nav>, indexHref is the index's address from the page's folder. Empty when the page
-// is not framed as javapage frames it.
+// in the <nav>, indexHref is the index's address from the page's folder, and every word of
+// code that linkFor gives an address becomes a link, in the colour it has. Comments and
+// strings hold no links. Empty when the page is not framed as javapage frames it.
 std::string withAdditions(std::string_view page, std::string_view head, std::uint64_t lines,
                           const HighlightSettings& settings, std::string_view sourcePath,
-                          std::string_view indexHref);
+                          std::string_view indexHref, const LinkFor& linkFor);
 
 // Text for HTML: the reserved characters escaped and, for a page in no declared character set,
 // every well-formed UTF-8 character as a character reference.

@@ -10,7 +10,47 @@
 
 namespace javapage::site {
 
-PageOutcome writeSitePage(const SiteSource& source, const SiteSettings& site, std::string& buffer) {
+void indexClasses(SiteSettings& site) {
+  site.classes.clear();
+  for (std::size_t i = 0; i < site.sources.size(); ++i) {
+    const std::string& name = site.sources[i].name;
+    site.classes[name.substr(0, name.size() - 5)].push_back(i);
+  }
+}
+
+std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
+                                   std::string_view word) {
+  const auto found = site.classes.find(word);
+  if (found == site.classes.end()) return std::nullopt;
+  const std::vector<std::string>& here = site.sources[source].folders;
+  std::optional<std::size_t> target;
+  std::size_t inFolder = 0;
+  for (const std::size_t candidate : found->second) {
+    if (site.sources[candidate].folders == here) {
+      ++inFolder;
+      target = candidate;
+    }
+  }
+  if (inFolder == 0 && found->second.size() == 1) target = found->second.front();
+  if (!target || inFolder > 1 || *target == source) return std::nullopt;
+  // Up from the page's folder to the one both share, then down to the target's page.
+  const SiteSource& to = site.sources[*target];
+  std::size_t shared = 0;
+  while (shared < here.size() && shared < to.folders.size() && here[shared] == to.folders[shared]) {
+    ++shared;
+  }
+  std::string path;
+  for (std::size_t i = shared; i < here.size(); ++i) path += "../";
+  for (std::size_t i = shared; i < to.folders.size(); ++i) {
+    path += to.folders[i];
+    path += '/';
+  }
+  path += to.pageFile;
+  return hrefOf(path);
+}
+
+PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, std::string& buffer) {
+  const SiteSource& source = site.sources[index];
   PageOutcome outcome;
   TextInputFile file;
   file.open(source.path);
@@ -47,8 +87,11 @@ PageOutcome writeSitePage(const SiteSource& source, const SiteSettings& site, st
     for (std::size_t i = 0; i < source.folders.size(); ++i) indexHref += "../";
     indexHref += "index.html";
     const std::string head = pageHead(pageName, site.settings);
+    const LinkFor links = [&site, index](std::string_view word) {
+      return linkFor(site, index, word);
+    };
     added = withAdditions(buffer, head, stats.lineCount, site.settings,
-                          pathOf(source.folders, source.name), indexHref);
+                          pathOf(source.folders, source.name), indexHref, links);
     if (added.empty()) {
       outcome.reason = "its page is not framed as javapage frames one";
       return outcome;

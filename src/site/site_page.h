@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
@@ -17,7 +21,19 @@ struct SiteSettings {
   KeywordTable keywords;
   HighlightSettings settings;
   bool plain = false;
+  std::vector<SiteSource> sources;
+  // The sources by their class name, the name of their file without ".java".
+  std::map<std::string, std::vector<std::size_t>, std::less<>> classes;
 };
+
+// Fills site.classes from site.sources.
+void indexClasses(SiteSettings& site);
+
+// The address from source's page of the page of the source whose class is named word: the one
+// in source's own folder, else the only one of the site; nothing when there is none, when it is
+// ambiguous, or when it is source itself.
+std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
+                                   std::string_view word);
 
 // What became of one source: its page written whole, or why not; and the summary's figures.
 struct PageOutcome {
@@ -28,9 +44,9 @@ struct PageOutcome {
   std::uint64_t longLines = 0;
 };
 
-// The page of source, as javapage writes it when it runs in the source's folder on the
-// source's bare name, with the additions unless the site is plain. buffer is the caller's, for
-// one page at a time: no page is held longer than it takes to write it.
-PageOutcome writeSitePage(const SiteSource& source, const SiteSettings& site, std::string& buffer);
+// The page of site.sources[source], as javapage writes it when it runs in the source's folder on
+// the source's bare name, with the additions unless the site is plain. buffer is the caller's,
+// for one page at a time: no page is held longer than it takes to write it.
+PageOutcome writeSitePage(std::size_t source, const SiteSettings& site, std::string& buffer);
 
 }  // namespace javapage::site

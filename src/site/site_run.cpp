@@ -70,8 +70,8 @@ std::optional<std::string> loadKeywords(const SiteOptions& options, SiteSettings
 // Converts every source on jobs threads, each taking the next source not yet taken. With
 // progress, the first thread shows on standard error's line how far the pages have come, at
 // most ten times a second.
-std::vector<PageOutcome> writePages(const std::vector<SiteSource>& sources,
-                                    const SiteSettings& site, unsigned jobs, bool progress) {
+std::vector<PageOutcome> writePages(const SiteSettings& site, unsigned jobs, bool progress) {
+  const std::vector<SiteSource>& sources = site.sources;
   std::vector<PageOutcome> outcomes(sources.size());
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
@@ -80,7 +80,7 @@ std::vector<PageOutcome> writePages(const std::vector<SiteSource>& sources,
     auto shown = std::chrono::steady_clock::now();
     for (std::size_t i = next++; i < sources.size(); i = next++) {
       try {
-        outcomes[i] = writeSitePage(sources[i], site, buffer);
+        outcomes[i] = writeSitePage(i, site, buffer);
       } catch (const std::bad_alloc&) {
         outcomes[i].reason = "not enough memory";
       } catch (const std::exception& error) {
@@ -143,17 +143,18 @@ int siteMain(int argc, const char* const* argv) {
     return 1;
   }
 
-  std::vector<SiteSource> sources;
+  std::vector<SiteSource>& sources = site.sources;
   std::vector<SourceProblem> problems;
   findSources(options.sources, site.output, sources, problems);
   for (const SourceProblem& problem : problems) complain(problem.name + ": " + problem.reason);
   std::vector<std::string> notes;
   namePages(sources, notes);
   for (const std::string& note : notes) complain(note);
+  indexClasses(site);
 
   const unsigned jobs = options.jobs > 0 ? options.jobs : os::processorsAvailable();
   const std::vector<PageOutcome> outcomes =
-      writePages(sources, site, jobs, !options.quiet && os::isTerminal(2));
+      writePages(site, jobs, !options.quiet && os::isTerminal(2));
 
   std::size_t written = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {

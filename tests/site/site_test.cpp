@@ -265,6 +265,39 @@ TEST(Pages, AreJavapagesPagesWithAdditionsOnly) {
   }
 }
 
+// A word of code that is the class name of another source links to its page, in its colour:
+// the source in the same folder first, a name found in two other folders nowhere; comments,
+// strings and the page's own class hold no link.
+TEST(Pages, LinkTheClassNamesOfOtherSources) {
+  const std::string keywords = testing_support::keywordText(
+      "1", {testing_support::group("blue", "class String")}, testing_support::kSettings);
+  const std::vector<File> files = {
+      {"src/a/X.java", "class X {}\n"},
+      {"src/b/X.java", "class X {}\n"},
+      {"src/b/Y.java", "class Y {}\n"},
+      {"src/String.java", "class String {}\n"},
+      {"src/a/User.java",
+       "class User { X x; Y y; String s; /* X */ // Y\n String t = \"X\"; User u; }\n"},
+      {"src/c/Other.java", "class Other { X x; Y y; Xs z; }\n"},
+  };
+  const Outcome outcome = runProgram(laidOut({"src"}, withKeywords(files, keywords)));
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::string user = *fileIn(outcome, "site/a/User.html");
+  EXPECT_NE(user.find("<a href=\"X.html\">X</a> x;"), std::string::npos) << user;
+  EXPECT_NE(user.find("<a href=\"../b/Y.html\">Y</a> y;"), std::string::npos);
+  EXPECT_NE(user.find("<a href=\"../String.html\"><font color=\"blue\">String</font></a> s;"),
+            std::string::npos);
+  EXPECT_NE(user.find("/* X */"), std::string::npos) << "no link in a comment";
+  EXPECT_NE(user.find("// Y"), std::string::npos);
+  EXPECT_NE(user.find("&quot;X&quot;"), std::string::npos) << "no link in a string";
+  EXPECT_NE(user.find("<font color=\"purple\">User</font> u;"), std::string::npos);
+  EXPECT_EQ(withoutAdditions(user), javapagePage(files[4].bytes, "User.java", keywords));
+  const std::string other = *fileIn(outcome, "site/c/Other.html");
+  EXPECT_NE(other.find("{ X x; <a href=\"../b/Y.html\">Y</a> y; Xs z;"), std::string::npos)
+      << other;
+  expectEveryLinkLands(outcome, "site");
+}
+
 // The index lists every page with the summary's own figures, by folder.
 TEST(Index, GivesEveryPageWithTheSummarysFigures) {
   const Outcome outcome =
