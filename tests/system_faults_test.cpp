@@ -15,6 +15,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "platform/text_file.h"
 #include "report/spilling_long_lines.h"
 #include "report/summary.h"
+#include "site/site_run.h"
 #include "support/conversion.h"
 #include "support/crlf.h"
 #include "support/page_frame.h"
@@ -781,6 +784,47 @@ TEST(WriteAll, TheLastByteLeftByAShortWriteIsWrittenOrItsFailureReported) {
   EXPECT_EQ(failed.err, testing_support::crlf("The .html file could not be written.\n"
                                               "There was a problem. Closing program.\n"));
   EXPECT_EQ(failed.page, page.substr(0, firstWrite - 1)) << "the first write but its last byte";
+}
+
+// Writes of the site page whose title names B.html fail as on a full disk.
+long writeFailingForPageB(int fd, const char* data, std::size_t size) {
+  if (std::string_view(data, size).find("<title>B.html</title>") != std::string_view::npos) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return static_cast<long>(::write(fd, data, size));
+}
+
+// A site page that meets a full disk is a failed source, reported with the system's reason and
+// listed in the index; it leaves no part of itself, and the other pages are whole.
+TEST(Site, APageOnAFullDiskFailsAloneAndLeavesNothing) {
+  TemporaryDirectory dir("javapage-site-faults");
+  fs::create_directory(dir / "src");
+  dir.write("src/A.java", "class A {}\n");
+  dir.write("src/B.java", "class B {}\n");
+  dir.write("src/C.java", "class C {}\n");
+  const fs::path here = fs::current_path();
+  fs::current_path(dir.path());
+  int status = 0;
+  {
+    FaultySystem faults;
+    faults.calls().write = writeFailingForPageB;
+    const char* argv[] = {"javapage-site", "-q", "-j", "2", "src"};
+    status = site::siteMain(5, argv);
+  }
+  fs::current_path(here);
+  EXPECT_EQ(status, 1);
+  std::vector<std::string> pages;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "site")) {
+    pages.push_back(entry.path().filename().string());
+  }
+  std::sort(pages.begin(), pages.end());
+  EXPECT_EQ(pages, (std::vector<std::string>{"A.html", "C.html", "index.html"}));
+  EXPECT_NE(dir.read("site/A.html").find("<title>A.html</title>"), std::string::npos);
+  EXPECT_NE(dir.read("site/index.html")
+                .find("src/B.java: the page could not be written: " +
+                      std::generic_category().message(ENOSPC)),
+            std::string::npos);
 }
 
 // A page written whole whose close then fails is a page not written.
