@@ -427,6 +427,18 @@ TEST(KeywordIndex, KeysBeyondOneHomeForceANewSeed) {
   expectRebuilt(keys, {miss});
 }
 
+// Keys that overflow their home under every seed, as a seed source that gives the first one
+// again makes them: the build widens the displacement limit after eight failed builds, rather
+// than trying seeds for ever or lookups running further from the first failure on.
+TEST(KeywordIndex, KeysThatFailUnderEverySeedWidenTheLimitAfterEightBuilds) {
+  const std::vector<std::string> keys = wordsWithTopBits(kKeysAtOneHome + 1, 12, 0x456, kFirstSeed);
+  KeywordTable table;
+  for (const std::string& key : keys) table.emplace(key, "red");
+  const SeededKeywordIndex index(table, kFirstSeed, true);
+  EXPECT_EQ(index.builds(), 9u);
+  for (const std::string& key : keys) EXPECT_NE(lookUp(index.index, key), nullptr) << key;
+}
+
 // Keys crowding the last two home slots, as many at each as one home may hold: those of the
 // last home would lie past the slots after it, so the build must take a new seed rather than
 // lay them out (AddressSanitizer tells of a store past the slots).

@@ -13,9 +13,11 @@
 
 namespace javapage {
 
-// The program's seeds after the first, each noted in taken.
+// The program's seeds after the first, or the first again and again (keys that fail under one
+// seed then fail under every one), each noted in taken.
 struct RecordedSeeds {
   std::uint64_t firstSeed;
+  bool firstSeedOnly;
   std::vector<std::uint64_t>* taken;
 
   std::uint64_t first() const {
@@ -23,14 +25,15 @@ struct RecordedSeeds {
     return firstSeed;
   }
   std::uint64_t next(std::uint64_t failed, unsigned failures, const void* index) const {
-    taken->push_back(ClockSeeds().next(failed, failures, index));
+    taken->push_back(firstSeedOnly ? firstSeed : ClockSeeds().next(failed, failures, index));
     return taken->back();
   }
 };
 
 struct SeededKeywordIndex {
-  SeededKeywordIndex(const KeywordTable& keywords, std::uint64_t firstSeed)
-      : index(keywords, RecordedSeeds{firstSeed, &seeds}) {}
+  SeededKeywordIndex(const KeywordTable& keywords, std::uint64_t firstSeed,
+                     bool firstSeedOnly = false)
+      : index(keywords, RecordedSeeds{firstSeed, firstSeedOnly, &seeds}) {}
 
   std::size_t builds() const { return seeds.size(); }  // 1 when the first seed served
 
