@@ -64,25 +64,27 @@ struct ClockSeeds {
 // In front of the hash sits a filter by first byte and length, which turns most words of a
 // source away without hashing them.
 //
-// Why a hash of its own and not a simpler table behind the same filter, each built into
-// javapage at f0f41bf and timed on JDK 17's sources with the AVX2 classifier (the commands are
-// in docs/performance.md):
+// Why a hash of its own and not a simpler table behind the same filter: bench/keyword-tables
+// builds javapage with each of bench/keyword_tables in its place and times them side by side on
+// JDK 17's sources (8 MB, AVX2); in January 2027, with the index as at f0f41bf:
 //
-//   table behind the filter             in process,     Java words, ns a word    crafted file
-//                                       8 MB corpus     hits  near misses  mix   loads in
-//   this index                          1.00            3.3   2.5          1.6   0.98
-//   std::unordered_map<string_view, …>  0.84            7.8   8.5          4.2   0.95
-//   sorted vector, binary search        0.81            11.5  11.2         6.0   1.09
-//   sorted vector, a range per first    0.91            4.6   4.3          2.3   1.25
-//     byte, 16 bytes compared as two integers
+//   table behind the filter         instructions  in process      Java words, ns   crafted
+//                                   whole run     at rest  busy   hit  near  mix   file
+//   this index                      1.000         1.00     1.00   3.3  2.5   1.6   0.98
+//   std::unordered_map              1.099         0.84     0.92   7.8  8.5   4.2   0.95
+//   sorted vector, binary search    1.183         0.81     0.93   11.5 11.2  6.0   1.09
+//   sorted vector, a range per      1.062         0.91     0.95   4.6  4.3   2.3   1.25
+//     first byte, 16 bytes compared as two integers
 //
-// In process is the speed of the conversion (convert_bench, the median of 9 alternating rounds'
-// ratios), the word times keyword_index_bench's lookUpJava rows, and the crafted file 200,000
-// words that differ only in the middle, whole process, in the time of 200,000 that differ in
-// their first bytes (keyword_index_bench's middle and first sets). Whole process, the 8 MB corpus
-// takes the same time with all four within 1 %: one write per page line is most of it. Every
-// table keeps the crafted file within 2 times the ordinary one, but none comes within 5 % of
-// this index in process.
+// Instructions are callgrind's count for a whole run on the corpus (the index's: 12.48 a source
+// byte), which no load moves. In process is the conversion's speed (convert_bench, the median of
+// 9 alternating rounds' ratios) with the machine at rest and at load averages of 3 to 5, where
+// the rounds spread by ±15 % and two builds of one source came out 9 % apart. Java words are
+// keyword_index_bench's lookUpJava rows, and the crafted file is 200,000 words that differ only
+// in the middle, loaded in this many times the time of 200,000 that differ in their first bytes
+// (whole process). Whole process, the corpus takes the same time with all four within 3 %: one
+// write per page line is most of it. Every table keeps the crafted file within 2 times the
+// ordinary one, but none comes within 5 % of this index's work on the corpus, so it stays.
 template <typename Seeds>
 class BasicKeywordIndex {
  public:
