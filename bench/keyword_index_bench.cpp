@@ -58,7 +58,7 @@ void build(benchmark::State& state, bool middle) {
   const KeywordTable& keys = table(middle);
   for (auto _ : state) {
     KeywordIndex index(keys);
-    benchmark::DoNotOptimize(index.seed());
+    benchmark::DoNotOptimize(index.longestKey());
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
@@ -75,7 +75,7 @@ void load(benchmark::State& state, bool middle) {
     HighlightSettings settings;
     readKeywords(file, keys, settings);
     KeywordIndex index(keys);
-    benchmark::DoNotOptimize(index.seed());
+    benchmark::DoNotOptimize(index.longestKey());
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
 }

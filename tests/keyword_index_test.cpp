@@ -11,39 +11,33 @@
 #include <string>
 #include <vector>
 
+#include "convert/keyword_hash.h"
+#include "support/recorded_seeds.h"
+
 namespace javapage {
-
-// The steps of the index's hash, so that tests can build keys against it.
-struct KeywordIndexTestAccess {
-  static constexpr std::uint64_t kFirstSeed = KeywordIndex::kFirstSeed;
-  static constexpr std::uint64_t kGamma = KeywordIndex::kFirstSeed;  // splitmix64's increment
-  // The keys that a short word's halves are xored with before they are multiplied, as 8 bytes
-  // each: a half equal to its key makes the product zero, whatever the other half holds.
-  static std::string lowKey(std::uint64_t seed) { return bytesOf(keysOf(seed).low); }
-  static std::string highKey(std::uint64_t seed) { return bytesOf(keysOf(seed).high); }
-  static std::uint64_t lengthKey(std::uint64_t seed) { return keysOf(seed).length; }
-  static std::uint64_t mix(std::uint64_t x) { return KeywordIndex::mix(x); }
-  static std::uint64_t foldedProduct(std::uint64_t x, std::uint64_t y) {
-    return KeywordIndex::foldedProduct(x, y);
-  }
-  static std::uint64_t foldedProductOf32BitParts(std::uint64_t x, std::uint64_t y) {
-    return KeywordIndex::foldedProductOf32BitParts(x, y);
-  }
-
- private:
-  static KeywordIndex::HashKeys keysOf(std::uint64_t seed) {
-    return KeywordIndex::HashKeys::of(seed);
-  }
-  static std::string bytesOf(std::uint64_t value) {
-    std::string bytes(8, '\0');
-    std::memcpy(bytes.data(), &value, 8);
-    return bytes;
-  }
-};
 
 namespace {
 
-using Access = KeywordIndexTestAccess;
+constexpr std::uint64_t kFirstSeed = KeywordHash::kFirstSeed;
+constexpr std::uint64_t kGamma = KeywordHash::kFirstSeed;  // splitmix64's increment
+// As many keys as one home slot holds: the index's displacement limit, 8, and the home itself.
+// KeysBeyondOneHomeForceANewSeed holds the index to it.
+constexpr std::size_t kKeysAtOneHome = 9;
+
+std::uint64_t hashOf(std::string_view word, std::uint64_t seed) {
+  return KeywordHash::of(seed)(word);
+}
+
+std::string bytesOf(std::uint64_t value) {
+  std::string bytes(8, '\0');
+  std::memcpy(bytes.data(), &value, 8);
+  return bytes;
+}
+// The keys that a short word's halves are xored with before they are multiplied, as 8 bytes
+// each: a half equal to its key makes the product zero, whatever the other half holds.
+std::string lowKey(std::uint64_t seed) { return bytesOf(KeywordHash::of(seed).low); }
+std::string highKey(std::uint64_t seed) { return bytesOf(KeywordHash::of(seed).high); }
+std::uint64_t lengthKey(std::uint64_t seed) { return KeywordHash::of(seed).length; }
 
 std::string markupOf(const std::string& colour, const std::string& word) {
   return "<font color=\"" + colour + "\">" + word + "</font>";
@@ -60,8 +54,9 @@ std::string colourOf(std::size_t k) {
 // The word looked up as a source holds it: where kReadsPastWord bytes after it can be read,
 // here exactly that many, so that AddressSanitizer tells of a read past them. They hold after
 // and then fill: what they hold must not change the result.
-const KeywordMarkup* lookUp(const KeywordIndex& index, std::string_view word,
-                            std::string_view after = {}, char fill = '\0') {
+template <typename Index>
+const KeywordMarkup* lookUp(const Index& index, std::string_view word, std::string_view after = {},
+                            char fill = '\0') {
   // The bound tells gcc 12 that the size below does not wrap (it warns of a copy of 2^64 - 16
   // bytes without it).
   if (word.size() > (std::size_t{1} << 24)) throw std::length_error("word too long for a test");
@@ -76,16 +71,16 @@ const KeywordMarkup* lookUp(const KeywordIndex& index, std::string_view word,
 // half, so the product the hash takes of the halves is zero whatever the other half holds.
 // The other halves are given, eight bytes each.
 std::string withLowHalfKeyed(const std::string& high, std::uint64_t seed) {
-  return Access::lowKey(seed) + high;
+  return lowKey(seed) + high;
 }
 std::string withHighHalfKeyed(const std::string& low, std::uint64_t seed) {
-  return low + Access::highKey(seed);
+  return low + highKey(seed);
 }
 // Words of 32 bytes with one hash under seed: the low half of the last 16 bytes is the key for
 // it, so the last product is zero whatever the other 24 bytes hold.
 std::string withLastChunkKeyed(const std::string& first16, const std::string& last8,
                                std::uint64_t seed) {
-  return first16 + Access::lowKey(seed) + last8;
+  return first16 + lowKey(seed) + last8;
 }
 
 // The inverse of the splitmix64 finalizer, so that a test can choose the seed whose keys it
@@ -112,7 +107,7 @@ std::vector<std::string> wordsWithTopBits(std::size_t count, unsigned bits, std:
   std::vector<std::string> words;
   for (std::uint64_t n = 10000000; words.size() < count; ++n) {
     std::string word = first + std::to_string(n);
-    if (KeywordIndex::hash(word, seed) >> (64 - bits) == top) words.push_back(word);
+    if (hashOf(word, seed) >> (64 - bits) == top) words.push_back(word);
   }
   return words;
 }
@@ -276,44 +271,43 @@ void PrintTo(const EqualHashes& c, std::ostream* os) { *os << c.name; }
 class KeywordEqualHashes : public testing::TestWithParam<EqualHashes> {};
 
 TEST_P(KeywordEqualHashes, AreToldApartByTheWords) {
-  const std::uint64_t seed = Access::kFirstSeed;
+  const std::uint64_t seed = kFirstSeed;
   const auto& [name, a, b] = GetParam();
   ASSERT_NE(a, b);
   ASSERT_EQ(a.size(), b.size());
   ASSERT_EQ(a[0], b[0]);
-  ASSERT_EQ(KeywordIndex::hash(a, seed), KeywordIndex::hash(b, seed));
+  ASSERT_EQ(hashOf(a, seed), hashOf(b, seed));
 
-  const KeywordIndex both({{a, "red"}, {b, "blue"}}, seed);
-  ASSERT_EQ(both.seed(), seed);  // two equal hashes fit: no new seed hid the collision
-  ASSERT_NE(lookUp(both, a), nullptr);
-  ASSERT_NE(lookUp(both, b), nullptr);
-  EXPECT_EQ(lookUp(both, a)->markup, markupOf("red", a));
-  EXPECT_EQ(lookUp(both, b)->markup, markupOf("blue", b));
+  const SeededKeywordIndex both({{a, "red"}, {b, "blue"}}, seed);
+  ASSERT_EQ(both.builds(), 1u);  // two equal hashes fit: no new seed hid the collision
+  ASSERT_NE(lookUp(both.index, a), nullptr);
+  ASSERT_NE(lookUp(both.index, b), nullptr);
+  EXPECT_EQ(lookUp(both.index, a)->markup, markupOf("red", a));
+  EXPECT_EQ(lookUp(both.index, b)->markup, markupOf("blue", b));
 
   for (const auto& [key, other] : {std::pair{a, b}, std::pair{b, a}}) {
-    const KeywordIndex one({{key, "red"}}, seed);
-    ASSERT_EQ(one.seed(), seed);
-    EXPECT_NE(lookUp(one, key), nullptr);
-    EXPECT_EQ(lookUp(one, other), nullptr);
+    const SeededKeywordIndex one({{key, "red"}}, seed);
+    ASSERT_EQ(one.builds(), 1u);
+    EXPECT_NE(lookUp(one.index, key), nullptr);
+    EXPECT_EQ(lookUp(one.index, other), nullptr);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HalvesDiffer, KeywordEqualHashes,
-    testing::Values(
-        EqualHashes{"LowHalf", withHighHalfKeyed("k0000000", Access::kFirstSeed),
-                    withHighHalfKeyed("k1111111", Access::kFirstSeed)},
-        EqualHashes{"HighHalf", withLowHalfKeyed("00000000", Access::kFirstSeed),
-                    withLowHalfKeyed("11111111", Access::kFirstSeed)},
-        EqualHashes{"LongWordFirstBytes",
-                    withLastChunkKeyed("k000000000000000", "00000000", Access::kFirstSeed),
-                    withLastChunkKeyed("k111111100000000", "00000000", Access::kFirstSeed)},
-        EqualHashes{"LongWordMiddleBytes",
-                    withLastChunkKeyed("k000000000000000", "00000000", Access::kFirstSeed),
-                    withLastChunkKeyed("k000000011111111", "00000000", Access::kFirstSeed)},
-        EqualHashes{"LongWordLastBytes",
-                    withLastChunkKeyed("k000000000000000", "00000000", Access::kFirstSeed),
-                    withLastChunkKeyed("k000000000000000", "11111111", Access::kFirstSeed)}),
+    testing::Values(EqualHashes{"LowHalf", withHighHalfKeyed("k0000000", kFirstSeed),
+                                withHighHalfKeyed("k1111111", kFirstSeed)},
+                    EqualHashes{"HighHalf", withLowHalfKeyed("00000000", kFirstSeed),
+                                withLowHalfKeyed("11111111", kFirstSeed)},
+                    EqualHashes{"LongWordFirstBytes",
+                                withLastChunkKeyed("k000000000000000", "00000000", kFirstSeed),
+                                withLastChunkKeyed("k111111100000000", "00000000", kFirstSeed)},
+                    EqualHashes{"LongWordMiddleBytes",
+                                withLastChunkKeyed("k000000000000000", "00000000", kFirstSeed),
+                                withLastChunkKeyed("k000000011111111", "00000000", kFirstSeed)},
+                    EqualHashes{"LongWordLastBytes",
+                                withLastChunkKeyed("k000000000000000", "00000000", kFirstSeed),
+                                withLastChunkKeyed("k000000000000000", "11111111", kFirstSeed)}),
     [](const testing::TestParamInfo<EqualHashes>& param) { return param.param.name; });
 
 // A key and the key with a zero byte more have the same halves, so only their lengths tell
@@ -322,16 +316,16 @@ INSTANTIATE_TEST_SUITE_P(
 // table also holds a key of the other word's first byte and length, so that the filter lets
 // the other word through.
 TEST(KeywordIndex, EqualHalvesAreToldApartByTheLengths) {
-  const std::uint64_t seed = unmix(1) - 3 * Access::kGamma;
-  ASSERT_EQ(Access::lengthKey(seed), 1u);
+  const std::uint64_t seed = unmix(1) - 3 * kGamma;
+  ASSERT_EQ(lengthKey(seed), 1u);
   for (const std::string& key : {std::string("int"), std::string("abcdefgh")}) {
     const std::string longer = key + '\0';
-    ASSERT_EQ(KeywordIndex::hash(key, seed) >> 33, KeywordIndex::hash(longer, seed) >> 33) << key;
+    ASSERT_EQ(hashOf(key, seed) >> 33, hashOf(longer, seed) >> 33) << key;
     for (const auto& [in, out] : {std::pair{key, longer}, std::pair{longer, key}}) {
-      const KeywordIndex one({{in, "red"}, {std::string(out.size(), key[0]), "blue"}}, seed);
-      ASSERT_EQ(one.seed(), seed);
-      EXPECT_NE(lookUp(one, in), nullptr);
-      EXPECT_EQ(lookUp(one, out), nullptr) << out.size() << " bytes, the key " << in.size();
+      const SeededKeywordIndex one({{in, "red"}, {std::string(out.size(), key[0]), "blue"}}, seed);
+      ASSERT_EQ(one.builds(), 1u);
+      EXPECT_NE(lookUp(one.index, in), nullptr);
+      EXPECT_EQ(lookUp(one.index, out), nullptr) << out.size() << " bytes, the key " << in.size();
     }
   }
 }
@@ -341,51 +335,52 @@ TEST(KeywordIndex, EqualHalvesAreToldApartByTheLengths) {
 // 16 bytes equal to the key, so both have the hash of a zero product. The shorter is a prefix
 // of the longer, so only their lengths tell them apart.
 TEST(KeywordIndex, LongWordAndItsPrefixAreToldApartByTheLengths) {
-  const std::uint64_t seed = unmix(0x4141414141414141u) - Access::kGamma;
-  ASSERT_EQ(Access::lowKey(seed), "AAAAAAAA");
+  const std::uint64_t seed = unmix(0x4141414141414141u) - kGamma;
+  ASSERT_EQ(lowKey(seed), "AAAAAAAA");
   std::string shorter(32, 'A');
   shorter.replace(0, 16, "k000000000000000");
   const std::string longer = shorter + 'A';
-  ASSERT_EQ(KeywordIndex::hash(shorter, seed), KeywordIndex::hash(longer, seed));
+  ASSERT_EQ(hashOf(shorter, seed), hashOf(longer, seed));
   for (const auto& [in, out] : {std::pair{shorter, longer}, std::pair{longer, shorter}}) {
-    const KeywordIndex one({{in, "red"}, {std::string(out.size(), 'k'), "blue"}}, seed);
-    ASSERT_EQ(one.seed(), seed);
-    EXPECT_NE(lookUp(one, in), nullptr);
-    EXPECT_EQ(lookUp(one, out), nullptr) << out.size() << " bytes, the key " << in.size();
+    const SeededKeywordIndex one({{in, "red"}, {std::string(out.size(), 'k'), "blue"}}, seed);
+    ASSERT_EQ(one.builds(), 1u);
+    EXPECT_NE(lookUp(one.index, in), nullptr);
+    EXPECT_EQ(lookUp(one.index, out), nullptr) << out.size() << " bytes, the key " << in.size();
   }
 }
 
 // After a build whose first seed some keys were crafted against: every key is found with its
-// own markup and no other word is; the index changed its seed rather than its probe limit.
+// own markup and no other word is, in the program's index and in one whose seeds are recorded;
+// the latter took one more build, under a new seed, rather than a wider displacement limit
+// (which comes only after eight failed builds).
 void expectRebuilt(const std::vector<std::string>& keys, const std::vector<std::string>& misses) {
   KeywordTable table;
   for (std::size_t k = 0; k < keys.size(); ++k) table.emplace(keys[k], colourOf(k));
   ASSERT_EQ(table.size(), keys.size());
+  const SeededKeywordIndex seeded(table, kFirstSeed);
+  EXPECT_EQ(seeded.builds(), 2u);  // without a new seed the keys overflow
   const KeywordIndex index(table);
-  const KeywordIndex honest(KeywordTable{{"int", "blue"}});
-
-  EXPECT_EQ(honest.seed(), Access::kFirstSeed);
-  EXPECT_NE(index.seed(), Access::kFirstSeed);  // without a new seed the keys overflow
-  EXPECT_EQ(index.probeLimit(), honest.probeLimit());
-  EXPECT_LE(index.probeLimit(), 16u);
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    const KeywordMarkup* entry = lookUp(index, keys[k]);
-    ASSERT_NE(entry, nullptr) << k;
-    EXPECT_EQ(entry->markup, markupOf(colourOf(k), keys[k]));
+    for (const KeywordMarkup* entry : {lookUp(index, keys[k]), lookUp(seeded.index, keys[k])}) {
+      ASSERT_NE(entry, nullptr) << k;
+      EXPECT_EQ(entry->markup, markupOf(colourOf(k), keys[k]));
+    }
   }
-  for (const std::string& miss : misses) EXPECT_EQ(lookUp(index, miss), nullptr);
+  for (const std::string& miss : misses) {
+    EXPECT_EQ(lookUp(index, miss), nullptr);
+    EXPECT_EQ(lookUp(seeded.index, miss), nullptr);
+  }
 }
 
 // Sixty-four keys with one full hash under the first seed: one home slot, whatever the table's
 // size. Keys of 16 bytes with any bytes in their first half.
 TEST(KeywordIndex, KeysWithOneHashAtTheFirstSeedForceANewSeed) {
-  const std::uint64_t seed = Access::kFirstSeed;
+  const std::uint64_t seed = kFirstSeed;
   std::vector<std::string> keys;
   for (int n = 0; keys.size() < 65; ++n) {
     keys.push_back(withHighHalfKeyed(std::to_string(10000000 + n), seed));
   }
-  for (const std::string& key : keys)
-    ASSERT_EQ(KeywordIndex::hash(key, seed), KeywordIndex::hash(keys[0], seed));
+  for (const std::string& key : keys) ASSERT_EQ(hashOf(key, seed), hashOf(keys[0], seed));
   const std::string miss = keys.back();  // the same hash, not in the table
   keys.pop_back();
   expectRebuilt(keys, {miss, "1000000012345679"});
@@ -395,11 +390,11 @@ TEST(KeywordIndex, KeysWithOneHashAtTheFirstSeedForceANewSeed) {
 // twelve bits, so one home slot in every table of up to 2^12 homes (forty keys get 256),
 // though no two hashes are equal: a search of the hash's output, with KeywordIndex::hash.
 TEST(KeywordIndex, KeysWithOneHomeAtTheFirstSeedForceANewSeed) {
-  std::vector<std::string> words = wordsWithTopBits(41, 12, 0x123, Access::kFirstSeed, "h1");
+  std::vector<std::string> words = wordsWithTopBits(41, 12, 0x123, kFirstSeed, "h1");
   const std::string miss = words.back();
   words.pop_back();
   std::set<std::uint64_t> hashes;
-  for (const std::string& word : words) hashes.insert(KeywordIndex::hash(word, Access::kFirstSeed));
+  for (const std::string& word : words) hashes.insert(hashOf(word, kFirstSeed));
   ASSERT_EQ(hashes.size(), words.size());
   expectRebuilt(words, {miss, "h1x"});
 }
@@ -409,32 +404,50 @@ TEST(KeywordIndex, KeysWithOneHomeAtTheFirstSeedForceANewSeed) {
 // and not past the end (AddressSanitizer tells). As many keys as the limit lets lie at one
 // home, so there is no new seed.
 TEST(KeywordIndex, KeysAtTheLastHomeSlotStayWithinTheSlots) {
-  const std::size_t fit =
-      KeywordIndex(KeywordTable{}).probeLimit() - 1;  // displacements 0 to the limit
-  std::vector<std::string> words = wordsWithTopBits(fit + 1, 12, 0xFFF, Access::kFirstSeed);
+  const std::size_t fit = kKeysAtOneHome;
+  std::vector<std::string> words = wordsWithTopBits(fit + 1, 12, 0xFFF, kFirstSeed);
   std::sort(words.begin(), words.end(), [](const std::string& x, const std::string& y) {
-    return KeywordIndex::hash(x, Access::kFirstSeed) < KeywordIndex::hash(y, Access::kFirstSeed);
+    return hashOf(x, kFirstSeed) < hashOf(y, kFirstSeed);
   });
   const std::string miss = words.back();
   words.pop_back();
   KeywordTable table;
   for (const std::string& word : words) table.emplace(word, "red");
-  const KeywordIndex index(table);
-  ASSERT_EQ(index.seed(), Access::kFirstSeed);
-  for (const std::string& word : words) EXPECT_NE(lookUp(index, word), nullptr) << word;
-  EXPECT_EQ(lookUp(index, miss), nullptr);
+  const SeededKeywordIndex index(table, kFirstSeed);
+  ASSERT_EQ(index.builds(), 1u);
+  for (const std::string& word : words) EXPECT_NE(lookUp(index.index, word), nullptr) << word;
+  EXPECT_EQ(lookUp(index.index, miss), nullptr);
+}
+
+// One key more at that home than it holds takes a new seed: kKeysAtOneHome is the index's.
+TEST(KeywordIndex, KeysBeyondOneHomeForceANewSeed) {
+  std::vector<std::string> keys = wordsWithTopBits(kKeysAtOneHome + 2, 12, 0x456, kFirstSeed);
+  const std::string miss = keys.back();
+  keys.pop_back();
+  expectRebuilt(keys, {miss});
+}
+
+// Keys that overflow their home under every seed, as a seed source that gives the first one
+// again makes them: the build widens the displacement limit after eight failed builds, rather
+// than trying seeds for ever or lookups running further from the first failure on.
+TEST(KeywordIndex, KeysThatFailUnderEverySeedWidenTheLimitAfterEightBuilds) {
+  const std::vector<std::string> keys = wordsWithTopBits(kKeysAtOneHome + 1, 12, 0x456, kFirstSeed);
+  KeywordTable table;
+  for (const std::string& key : keys) table.emplace(key, "red");
+  const SeededKeywordIndex index(table, kFirstSeed, true);
+  EXPECT_EQ(index.builds(), 9u);
+  for (const std::string& key : keys) EXPECT_NE(lookUp(index.index, key), nullptr) << key;
 }
 
 // Keys crowding the last two home slots, as many at each as one home may hold: those of the
 // last home would lie past the slots after it, so the build must take a new seed rather than
 // lay them out (AddressSanitizer tells of a store past the slots).
 TEST(KeywordIndex, KeysCrowdingTheLastHomesForceANewSeed) {
-  const std::size_t fit =
-      KeywordIndex(KeywordTable{}).probeLimit() - 1;  // displacements 0 to the limit
+  const std::size_t fit = kKeysAtOneHome;
   // 2 * fit keys get 2^7 homes at four per key.
   ASSERT_EQ(2 * fit, 18u);
-  std::vector<std::string> keys = wordsWithTopBits(fit, 7, 0x7E, Access::kFirstSeed);
-  std::vector<std::string> last = wordsWithTopBits(fit + 1, 7, 0x7F, Access::kFirstSeed);
+  std::vector<std::string> keys = wordsWithTopBits(fit, 7, 0x7E, kFirstSeed);
+  std::vector<std::string> last = wordsWithTopBits(fit + 1, 7, 0x7F, kFirstSeed);
   const std::string miss = last.back();
   last.pop_back();
   keys.insert(keys.end(), last.begin(), last.end());
@@ -446,20 +459,20 @@ TEST(KeywordIndex, KeysCrowdingTheLastHomesForceANewSeed) {
 // whose length key is 0x0FFFFFFFF0000001, a word of 16 bytes whose low half is the low key has
 // the hash 16 times that.
 TEST(KeywordIndex, KeyWithTheLargestTagIsFound) {
-  const std::uint64_t lengthKey = 0x0FFFFFFFF0000001u;
-  const std::uint64_t seed = unmix(lengthKey) - 3 * Access::kGamma;
-  ASSERT_EQ(Access::lengthKey(seed), lengthKey);
+  const std::uint64_t wanted = 0x0FFFFFFFF0000001u;
+  const std::uint64_t seed = unmix(wanted) - 3 * kGamma;
+  ASSERT_EQ(lengthKey(seed), wanted);
   const std::string key = withLowHalfKeyed("k0000000", seed);
   const std::string sameHash = withLowHalfKeyed("k1111111", seed);
-  ASSERT_EQ(KeywordIndex::hash(key, seed) >> 32, 0xFFFFFFFFu);
-  ASSERT_EQ(KeywordIndex::hash(sameHash, seed), KeywordIndex::hash(key, seed));
-  const KeywordIndex index({{key, "red"}, {"int", "blue"}}, seed);
-  ASSERT_EQ(index.seed(), seed);
-  const KeywordMarkup* entry = lookUp(index, key);
+  ASSERT_EQ(hashOf(key, seed) >> 32, 0xFFFFFFFFu);
+  ASSERT_EQ(hashOf(sameHash, seed), hashOf(key, seed));
+  const SeededKeywordIndex index({{key, "red"}, {"int", "blue"}}, seed);
+  ASSERT_EQ(index.builds(), 1u);
+  const KeywordMarkup* entry = lookUp(index.index, key);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->markup, markupOf("red", key));
-  EXPECT_EQ(lookUp(index, sameHash), nullptr);
-  EXPECT_NE(lookUp(index, "int"), nullptr);
+  EXPECT_EQ(lookUp(index.index, sameHash), nullptr);
+  EXPECT_NE(lookUp(index.index, "int"), nullptr);
 }
 
 // Words that differ only in their middle bytes, the shape that a hash of the first and last
@@ -473,11 +486,10 @@ TEST(KeywordIndex, WordsDifferingOnlyInTheMiddleBuildAtTheFirstSeed) {
     words.push_back("AAAAAAAA" + digits + "AAAAAAAA");
     table.emplace(words.back(), "red");
   }
-  const KeywordIndex index(table);
-  EXPECT_EQ(index.seed(), Access::kFirstSeed);
-  EXPECT_EQ(index.probeLimit(), KeywordIndex(KeywordTable{{"int", "blue"}}).probeLimit());
-  for (const std::string& word : words) ASSERT_NE(lookUp(index, word), nullptr) << word;
-  EXPECT_EQ(lookUp(index, "AAAAAAAA" + std::string("999999") + "AAAAAAAA"), nullptr);
+  const SeededKeywordIndex index(table, kFirstSeed);
+  EXPECT_EQ(index.builds(), 1u);
+  for (const std::string& word : words) ASSERT_NE(lookUp(index.index, word), nullptr) << word;
+  EXPECT_EQ(lookUp(index.index, "AAAAAAAA" + std::string("999999") + "AAAAAAAA"), nullptr);
 }
 
 // Every byte counts, and so does the length: a change of any one byte, in words of every
@@ -487,22 +499,25 @@ TEST(KeywordIndex, HashCountsEveryByteAndTheLength) {
   for (std::size_t size = 1; size <= 40; ++size) {
     std::string word;
     for (std::size_t i = 0; i < size; ++i) word.push_back(static_cast<char>('a' + i % 26));
-    const std::uint64_t wordHash = KeywordIndex::hash(word, Access::kFirstSeed);
+    const std::uint64_t wordHash = hashOf(word, kFirstSeed);
     for (std::size_t at = 0; at < size; ++at) {
       std::string changed = word;
       changed[at] = '#';
-      EXPECT_NE(KeywordIndex::hash(changed, Access::kFirstSeed), wordHash)
-          << "byte " << at << " of " << size;
+      EXPECT_NE(hashOf(changed, kFirstSeed), wordHash) << "byte " << at << " of " << size;
     }
-    byLength.insert(KeywordIndex::hash(std::string(size, 'a'), Access::kFirstSeed));
+    byLength.insert(hashOf(std::string(size, 'a'), kFirstSeed));
   }
   EXPECT_EQ(byLength.size(), 40u);
 }
 
-// The seed a test gives is the one in use when the keys fit under it.
-TEST(KeywordIndex, GivenSeedIsTheFirstTried) {
-  EXPECT_EQ(KeywordIndex(kTable, 12345).seed(), 12345u);
-  EXPECT_NE(lookUp(KeywordIndex(kTable, 12345), "int"), nullptr);
+// The program's index builds first under the seed that tests craft keys against, and after a
+// failed build takes a seed that is neither the failed one nor the first.
+TEST(KeywordIndex, ProgramSeedsStartAtTheFirstSeed) {
+  EXPECT_EQ(ClockSeeds().first(), kFirstSeed);
+  const int here = 0;
+  const std::uint64_t next = ClockSeeds().next(kFirstSeed, 1, &here);
+  EXPECT_NE(next, kFirstSeed);
+  EXPECT_NE(ClockSeeds().next(next, 2, &here), next);
 }
 
 // The product's halves from four 32-bit multiplies, as 32-bit x86 builds take them, are those
@@ -510,18 +525,19 @@ TEST(KeywordIndex, GivenSeedIsTheFirstTried) {
 TEST(KeywordIndex, ProductOf32BitPartsIsTheWholeProduct) {
   std::vector<std::uint64_t> values = {
       0, 1, 0xFFFFFFFFu, std::uint64_t{1} << 32, ~std::uint64_t{0}, ~std::uint64_t{0} - 1};
-  for (std::uint64_t x = 1; values.size() < 40; ++x) values.push_back(Access::mix(x));
+  for (std::uint64_t x = 1; values.size() < 40; ++x) values.push_back(KeywordHash::mix(x));
   for (const std::uint64_t x : values) {
     for (const std::uint64_t y : values) {
-      ASSERT_EQ(Access::foldedProductOf32BitParts(x, y), Access::foldedProduct(x, y))
+      ASSERT_EQ(KeywordHash::foldedProductOf32BitParts(x, y), KeywordHash::foldedProduct(x, y))
           << x << " " << y;
     }
   }
   // Values worked out by hand: 2^64 - 1 squared is 2^128 - 2^65 + 1, whose halves are
   // 2^64 - 2 and 1.
-  EXPECT_EQ(Access::foldedProductOf32BitParts(~std::uint64_t{0}, ~std::uint64_t{0}),
+  EXPECT_EQ(KeywordHash::foldedProductOf32BitParts(~std::uint64_t{0}, ~std::uint64_t{0}),
             (~std::uint64_t{0} - 1) ^ 1);
-  EXPECT_EQ(Access::foldedProductOf32BitParts(std::uint64_t{1} << 32, std::uint64_t{1} << 32), 1u);
+  EXPECT_EQ(KeywordHash::foldedProductOf32BitParts(std::uint64_t{1} << 32, std::uint64_t{1} << 32),
+            1u);
 }
 
 }  // namespace
