@@ -24,13 +24,24 @@ constexpr std::string_view kStyle =
     "pre a{color:inherit;text-decoration:none}pre a[href]:hover{text-decoration:underline}"
     "</style>\r\n";
 
-// The length of line number's prefix at the start of text, or 0 when text starts otherwise: a
-// line that is empty has no number.
-std::size_t numberPrefix(std::string_view text, std::string_view fontStart, std::uint64_t number) {
+// One more, in decimal digits.
+void countUp(std::string& digits) {
+  std::size_t at = digits.size();
+  while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+  if (at == 0) {
+    digits.insert(digits.begin(), '1');
+  } else {
+    ++digits[at - 1];
+  }
+}
+
+// The length of the prefix of the line numbered digits at the start of text, or 0 when text
+// starts otherwise: a line that is empty has no number.
+std::size_t numberPrefix(std::string_view text, std::string_view fontStart,
+                         std::string_view digits) {
   if (!text.starts_with(fontStart)) return 0;
   std::size_t at = fontStart.size();
   while (at < text.size() && text[at] == ' ') ++at;
-  const std::string digits = std::to_string(number);
   if (text.substr(at, digits.size()) != digits) return 0;
   at += digits.size();
   if (text.substr(at, kLineNumberEnd.size()) != kLineNumberEnd) return 0;
@@ -114,10 +125,10 @@ Element elementOf(std::string_view content) {
 }
 
 // Puts the links into the lines of a page: the words of code outside every colour's element,
-// and the words that are a colour's element of their own, each with the address linkFor gives.
+// and the words that are a colour's element of their own, each with the address links gives.
 class Linker {
  public:
-  explicit Linker(const LinkFor& linkFor) : linkFor_(linkFor) {}
+  explicit Linker(const LinkRules& links) : links_(links) {}
 
   // Appends text, one line or part of one, to out with its links.
   void put(std::string_view text, std::string& out) {
@@ -133,6 +144,11 @@ class Linker {
       copied = to;
     };
     while (at < text.size()) {
+      if (!open_.empty()) {
+        // Inside a comment or a string: nothing to look at before the next tag.
+        at = text.find('<', at);
+        if (at == std::string_view::npos) break;
+      }
       const char c = text[at];
       if (c == '<') {
         if (text.substr(at).starts_with(kFontEnd.text())) {
@@ -148,9 +164,9 @@ class Linker {
           const std::size_t wordEnd = text.find(kFontEnd.text(), tagEnd + 1);
           if (wordEnd != std::string_view::npos) {
             const std::size_t end = wordEnd + kFontEnd.size;
-            std::string_view raw = text.substr(tagEnd + 1, wordEnd - tagEnd - 1);
-            if (wordAt(raw, word_) == raw.size()) {
-              if (const std::optional<std::string> href = linkFor_(word_)) link(at, end, *href);
+            const std::string_view raw = text.substr(tagEnd + 1, wordEnd - tagEnd - 1);
+            if (const std::optional<std::string> href = hrefOfWord(raw); href) {
+              link(at, end, *href);
             }
             at = end;
             continue;
@@ -160,26 +176,51 @@ class Linker {
         at = tagEnd + 1;
         continue;
       }
-      if (!open_.empty()) {
+      if (!isWordByte(c) && c != '&') {
         ++at;
         continue;
       }
-      const std::size_t size = wordAt(text.substr(at), word_);
-      if (size == 0) {
-        ++at;
+      // A run of letters, digits, _ and $, and the characters written as references.
+      std::size_t end = at;
+      bool references = false;
+      while (end < text.size()) {
+        if (isWordByte(text[end])) {
+          ++end;
+          continue;
+        }
+        char32_t codePoint = 0;
+        const std::size_t reference = referenceAt(text.substr(end), codePoint);
+        if (reference == 0) break;
+        references = true;
+        end += reference;
+      }
+      if (end == at) {
+        ++at;  // an entity of a reserved character
         continue;
       }
       // A word that starts with a digit is a number, not a name.
-      if (!(word_.front() >= '0' && word_.front() <= '9')) {
-        if (const std::optional<std::string> href = linkFor_(word_)) link(at, at + size, *href);
+      if (!(c >= '0' && c <= '9')) {
+        const std::string_view raw = text.substr(at, end - at);
+        const std::optional<std::string> href = references ? hrefOfWord(raw) : hrefOfPlain(raw);
+        if (href) link(at, end, *href);
       }
-      at += size;
+      at = end;
     }
     out += text.substr(copied);
   }
 
  private:
-  const LinkFor& linkFor_;
+  std::optional<std::string> hrefOfPlain(std::string_view word) const {
+    if (!links_.mayBeLink(word)) return std::nullopt;
+    return links_.linkFor(word);
+  }
+  // A word as the page holds it, references and all.
+  std::optional<std::string> hrefOfWord(std::string_view raw) {
+    if (raw.empty() || wordAt(raw, word_) != raw.size()) return std::nullopt;
+    return hrefOfPlain(word_);
+  }
+
+  const LinkRules& links_;
   std::vector<Element> open_;  // the colours' elements open at the cursor, innermost last
   std::string word_;
 };
@@ -200,14 +241,14 @@ std::string pageHead(const std::string& pageName, const HighlightSettings& setti
   return page;
 }
 
-std::string withAdditions(std::string_view page, std::string_view head, std::uint64_t lines,
-                          const HighlightSettings& settings, std::string_view sourcePath,
-                          std::string_view indexHref, const LinkFor& linkFor) {
+bool withAdditions(std::string_view page, std::string_view head, std::uint64_t lines,
+                   const HighlightSettings& settings, std::string_view sourcePath,
+                   std::string_view indexHref, const LinkRules* links, std::string& out) {
   if (!page.starts_with(head) || !page.ends_with(kPageTail) || !head.starts_with(kHeadStart) ||
       !head.ends_with(kPreStart) || page.size() < head.size() + kPageTail.size()) {
-    return {};
+    return false;
   }
-  std::string out;
+  out.clear();
   out.reserve(page.size() + page.size() / 8 + 1024);
   out += kHeadStart;
   out += kMeta;
@@ -221,11 +262,13 @@ std::string withAdditions(std::string_view page, std::string_view head, std::uin
   out += kPreStart;
 
   const std::string fontStart = javapage::fontStart(settings.textColor);
-  Linker linker(linkFor);
+  std::optional<Linker> linker;
+  if (links != nullptr) linker.emplace(*links);
   std::string_view text = page.substr(head.size(), page.size() - head.size() - kPageTail.size());
+  std::string digits = "0";
   for (std::uint64_t number = 1; number <= lines && !text.empty(); ++number) {
-    const std::string digits = std::to_string(number);
-    const std::size_t prefix = settings.showLineNumbers ? numberPrefix(text, fontStart, number) : 0;
+    countUp(digits);
+    const std::size_t prefix = settings.showLineNumbers ? numberPrefix(text, fontStart, digits) : 0;
     out += "<a id=\"L";
     out += digits;
     if (prefix > 0) {
@@ -241,8 +284,8 @@ std::string withAdditions(std::string_view page, std::string_view head, std::uin
     // Every line feed of the lines is a line's end: the source's own are its line ends.
     const std::size_t end = text.find('\n');
     const std::size_t size = end == std::string_view::npos ? text.size() : end + 1;
-    if (linkFor) {
-      linker.put(text.substr(0, size), out);
+    if (linker) {
+      linker->put(text.substr(0, size), out);
     } else {
       out += text.substr(0, size);
     }
@@ -250,7 +293,7 @@ std::string withAdditions(std::string_view page, std::string_view head, std::uin
   }
   out += text;
   out += kPageTail;
-  return out;
+  return true;
 }
 
 std::string htmlText(std::string_view text, bool references) {

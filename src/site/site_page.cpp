@@ -16,6 +16,8 @@ void indexClasses(SiteSettings& site) {
     const std::string& name = site.sources[i].name;
     site.classes[name.substr(0, name.size() - 5)].push_back(i);
   }
+  site.classFilter = LinkRules();
+  for (const auto& [name, sources] : site.classes) site.classFilter.allow(name);
 }
 
 std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
@@ -49,7 +51,8 @@ std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
   return hrefOf(path);
 }
 
-PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, std::string& buffer) {
+PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, PageBuffers& buffers) {
+  std::string& buffer = buffers.page;
   const SiteSource& source = site.sources[index];
   PageOutcome outcome;
   TextInputFile file;
@@ -81,18 +84,22 @@ PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, std::stri
   outcome.characters = stats.characterCount;
   outcome.longLines = stats.longLines->size();
 
-  std::string added;
+  std::string& added = buffers.added;
   if (!site.plain) {
     std::string indexHref;
     for (std::size_t i = 0; i < source.folders.size(); ++i) indexHref += "../";
     indexHref += "index.html";
     const std::string head = pageHead(pageName, site.settings);
-    const LinkFor links = [&site, index](std::string_view word) {
-      return linkFor(site, index, word);
+    // The page's links, each class name worked out once.
+    std::map<std::string, std::optional<std::string>, std::less<>> known;
+    LinkRules links = site.classFilter;
+    links.linkFor = [&site, index, &known](std::string_view word) {
+      auto found = known.find(word);
+      if (found == known.end()) found = known.emplace(word, linkFor(site, index, word)).first;
+      return found->second;
     };
-    added = withAdditions(buffer, head, stats.lineCount, site.settings,
-                          pathOf(source.folders, source.name), indexHref, links);
-    if (added.empty()) {
+    if (!withAdditions(buffer, head, stats.lineCount, site.settings,
+                       pathOf(source.folders, source.name), indexHref, &links, added)) {
       outcome.reason = "its page is not framed as javapage frames one";
       return outcome;
     }

@@ -11,6 +11,7 @@
 
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
+#include "site/page_additions.h"
 #include "site/source_tree.h"
 
 namespace javapage::site {
@@ -22,8 +23,10 @@ struct SiteSettings {
   HighlightSettings settings;
   bool plain = false;
   std::vector<SiteSource> sources;
-  // The sources by their class name, the name of their file without ".java".
+  // The sources by their class name, the name of their file without ".java", and the filter
+  // in front of them.
   std::map<std::string, std::vector<std::size_t>, std::less<>> classes;
+  LinkRules classFilter;
 };
 
 // Fills site.classes from site.sources.
@@ -45,8 +48,13 @@ struct PageOutcome {
 };
 
 // The page of site.sources[source], as javapage writes it when it runs in the source's folder on
-// the source's bare name, with the additions unless the site is plain. buffer is the caller's,
-// for one page at a time: no page is held longer than it takes to write it.
-PageOutcome writeSitePage(std::size_t source, const SiteSettings& site, std::string& buffer);
+// the source's bare name, with the additions unless the site is plain. The buffers are the
+// caller's, for one page at a time, used again from page to page: no page is held longer than
+// it takes to write it.
+struct PageBuffers {
+  std::string page;
+  std::string added;
+};
+PageOutcome writeSitePage(std::size_t source, const SiteSettings& site, PageBuffers& buffers);
 
 }  // namespace javapage::site

@@ -76,17 +76,20 @@ std::vector<PageOutcome> writePages(const SiteSettings& site, unsigned jobs, boo
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   auto work = [&](unsigned thread) {
-    std::string buffer;
+    PageBuffers buffers;
     auto shown = std::chrono::steady_clock::now();
     for (std::size_t i = next++; i < sources.size(); i = next++) {
       try {
-        outcomes[i] = writeSitePage(i, site, buffer);
+        outcomes[i] = writeSitePage(i, site, buffers);
       } catch (const std::bad_alloc&) {
         outcomes[i].reason = "not enough memory";
       } catch (const std::exception& error) {
         outcomes[i].reason = error.what();
       }
-      buffer = std::string();
+      // The memory of a page of common size serves the next; that of a huge one goes with it.
+      constexpr std::size_t kKept = std::size_t{8} << 20;
+      if (buffers.page.capacity() > kKept) buffers.page = std::string();
+      if (buffers.added.capacity() > kKept) buffers.added = std::string();
       ++done;
       if (progress && thread == 0 &&
           std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100)) {
