@@ -1,0 +1,63 @@
+// The floor of writing a site: every page of a finished site held in memory, then written anew,
+// each to a file of its own, on a number of threads, as javapage-site writes its pages. Only
+// the writing is timed: nothing a site could do writes its files faster.
+//
+//   site_floor SITE OUT THREADS      prints the seconds the writing took
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temporary_directory.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    (void)std::fprintf(stderr, "usage: site_floor SITE OUT THREADS\n");
+    return 2;
+  }
+  const fs::path site = argv[1];
+  const fs::path out = argv[2];
+  const int threads = std::atoi(argv[3]);
+  struct Page {
+    std::string path;
+    std::string bytes;
+  };
+  std::vector<Page> pages;
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::recursive_directory_iterator(site)) {
+    const fs::path relative = fs::relative(entry.path(), site);
+    if (entry.is_directory()) {
+      folders.push_back(out / relative);
+    } else if (entry.is_regular_file()) {
+      pages.push_back({(out / relative).string(), javapage::testing_support::readFile(entry.path())});
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  fs::create_directories(out);
+  for (const fs::path& folder : folders) fs::create_directories(folder);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < pages.size(); i = next++) {
+      const int fd = ::open(pages[i].path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, pages[i].bytes.data(), pages[i].bytes.size()) < 0) std::abort();
+      ::close(fd);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f\n", took.count());
+  return 0;
+}
