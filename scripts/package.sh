@@ -259,7 +259,7 @@ if $build_deb; then
     say "man javapage-site"
     MANWIDTH=80 MANPAGER=cat man javapage-site 2>&1 | col -b >"$manual"
     head -n 8 "$manual"
-    grep -q "javapage-site - turn a tree of Java sources into a folder of coloured HTML pages" "$manual" ||
+    grep -qE "javapage-site[[:space:]]+-[[:space:]]+turn a tree of Java sources" "$manual" ||
       fail "man javapage-site does not show the manual page"
     grep -q "javapage $version" "$manual" ||
       fail "the installed manual page of javapage-site does not name version $version"
