@@ -149,6 +149,8 @@ site_run() {
   cmp "$complete/Shapes.html" "$dir/plain/shapes/Shapes.html"
   grep -qx 'Wrote 2 pages and site/index.html' "$dir/console.txt" ||
     fail "$2 did not say what it wrote: $(cat "$dir/console.txt")"
+  # The installed keyword file and the built-in one are the same complete file, so the pages
+  # cannot tell them apart; the console's line says which it read.
   sed -n 's/^Keyword file: //p' "$dir/console.txt" >"$dir/keywords-used.txt"
   say "$2 used the keyword file: $(cat "$dir/keywords-used.txt")"
   echo "$dir"
