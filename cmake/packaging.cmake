@@ -16,13 +16,16 @@ function(javapage_crlf_copy source destination)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
-# The manual page carries the version in its title line only where it is installed, so that
-# docs/javapage.1 itself holds no second copy of it.
-file(READ ${PROJECT_SOURCE_DIR}/docs/javapage.1 manual)
-string(REGEX REPLACE "\n\\.TH JAVAPAGE 1 ([^ \n]+) javapage" "\n.TH JAVAPAGE 1 \\1 \"javapage ${PROJECT_VERSION}\""
-       manual "${manual}")
-file(WRITE ${JAVAPAGE_GENERATED}/javapage.1 "${manual}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/javapage.1)
+# The manual pages carry the version in their title lines only where they are installed, so
+# that docs/javapage.1 and docs/javapage-site.1 themselves hold no second copy of it.
+foreach(page IN ITEMS javapage javapage-site)
+  string(TOUPPER ${page} title)
+  file(READ ${PROJECT_SOURCE_DIR}/docs/${page}.1 manual)
+  string(REGEX REPLACE "\n\\.TH ${title} 1 ([^ \n]+) javapage" "\n.TH ${title} 1 \\1 \"javapage ${PROJECT_VERSION}\""
+         manual "${manual}")
+  file(WRITE ${JAVAPAGE_GENERATED}/${page}.1 "${manual}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page}.1)
+endforeach()
 
 if(WIN32)
   # Explorer shows this under Properties, Details. An object library of its own keeps the C++
@@ -40,15 +43,16 @@ if(WIN32)
   javapage_crlf_copy(${PROJECT_SOURCE_DIR}/examples/complete/keyWords.txt
                      ${JAVAPAGE_GENERATED}/keyWords.txt)
   javapage_crlf_copy(${PROJECT_SOURCE_DIR}/examples/Shapes.java ${JAVAPAGE_GENERATED}/Shapes.java)
-  install(TARGETS javapage RUNTIME DESTINATION .)
+  install(TARGETS javapage javapage-site RUNTIME DESTINATION .)
   install(FILES ${JAVAPAGE_GENERATED}/README.txt ${JAVAPAGE_GENERATED}/keyWords.txt
                 ${JAVAPAGE_GENERATED}/Shapes.java
           DESTINATION .)
 else()
   set(doc ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
   configure_file(${JAVAPAGE_PACKAGING}/debian/changelog.in ${JAVAPAGE_GENERATED}/changelog @ONLY)
-  install(TARGETS javapage RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${JAVAPAGE_GENERATED}/javapage.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(TARGETS javapage javapage-site RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${JAVAPAGE_GENERATED}/javapage.1 ${JAVAPAGE_GENERATED}/javapage-site.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES README.md packaging/debian/copyright ${JAVAPAGE_GENERATED}/changelog
           DESTINATION ${doc})
   # The README shows this picture by its path in the repository.

@@ -7,13 +7,15 @@
 #   bash scripts/package.sh html  build/web/package/javapage-VERSION.html
 #                                 (preset web, through scripts/web.sh)
 #   bash scripts/package.sh       all three
-# deb: checks the manual page for warnings and the package with lintian; checks what
-# `cmake --install` puts into a fresh prefix, runs the README's recipes with it and removes it
-# as the README says; installs the package with dpkg, runs javapage from PATH in a fresh
-# directory, compares its page with the build tree's, runs the README's recipes, reads
-# `man javapage` and removes the package again; then installs it once more without
-# /usr/share/doc, as minimal systems do, and converts the example with the installed
-# keyWords.txt. zip: unpacks it into a fresh directory, converts its example there under wine
+# deb: checks the manual pages for warnings and the package with lintian; checks what
+# `cmake --install` puts into a fresh prefix, runs javapage and javapage-site and the README's
+# recipes with it and removes it as the README says; installs the package with dpkg, runs
+# javapage from PATH in a fresh directory, compares its page with the build tree's, makes a
+# site of a small tree with javapage-site from PATH, runs the README's recipes, reads
+# `man javapage` and `man javapage-site` and removes the package again; then installs it once
+# more without /usr/share/doc, as minimal systems do, and converts the example with the
+# installed keyWords.txt, alone and as a site. zip: unpacks it into a fresh directory, checks
+# that javapage-site.exe is there beside javapage.exe, converts its example there under wine
 # with its own keyWords.txt, and runs the README's cmd recipes there. html: converts the example
 # in the page's module under node, with its built-in keyWords.txt and with the small one, and
 # compares the pages with the build tree's.
@@ -123,6 +125,37 @@ program=$PWD/build/program/javapage
 small=$(fresh_run small "$program" examples/Shapes.java examples/keyWords.txt)
 complete=$(fresh_run complete "$program" examples/Shapes.java examples/complete/keyWords.txt)
 
+# A site of a small tree, made as the unprivileged user in a fresh directory by a
+# javapage-site, with no keyWords.txt there: site_run NAME PROGRAM. Its pages with --plain
+# must be the build tree's with the complete keyword file, and the page of the source in a
+# subfolder must link to the index above it.
+site_run() {
+  local dir
+  dir=$(fresh_dir "$1")
+  mkdir -p "$dir/src/shapes"
+  cp examples/Shapes.java "$dir/src/shapes/"
+  cp examples/Wide.java "$dir/src/"
+  chmod -R a+rX "$dir/src"
+  (cd "$dir" && as_user "$2" -o site src </dev/null >console.txt 2>&1) ||
+    fail "$2 failed on a small tree: $(cat "$dir/console.txt")"
+  (cd "$dir" && as_user "$2" --plain -o plain src </dev/null >plain.txt 2>&1) ||
+    fail "$2 --plain failed on a small tree: $(cat "$dir/plain.txt")"
+  for file in index.html Wide.html shapes/Shapes.html; do
+    [ -f "$dir/site/$file" ] || fail "$2 wrote no site/$file: $(cat "$dir/console.txt")"
+  done
+  grep -q '<a href="../index.html">Index</a>' "$dir/site/shapes/Shapes.html" ||
+    fail "$2's page of a source in a subfolder has no link to the index"
+  grep -q 'href="shapes/Shapes.html"' "$dir/site/index.html" || fail "$2's index has no link to the page"
+  cmp "$complete/Shapes.html" "$dir/plain/shapes/Shapes.html"
+  grep -qx 'Wrote 2 pages and site/index.html' "$dir/console.txt" ||
+    fail "$2 did not say what it wrote: $(cat "$dir/console.txt")"
+  # The installed keyword file and the built-in one are the same complete file, so the pages
+  # cannot tell them apart; the console's line says which it read.
+  sed -n 's/^Keyword file: //p' "$dir/console.txt" >"$dir/keywords-used.txt"
+  say "$2 used the keyword file: $(cat "$dir/keywords-used.txt")"
+  echo "$dir"
+}
+
 # The README's recipes for many files, run as the unprivileged user with a javapage and the
 # complete keyWords.txt that goes with it: recipes PROGRAM KEYWORDS.
 recipes() {
@@ -132,10 +165,12 @@ recipes() {
 made=()
 if $build_deb; then
   # -------------------------------------------------------------- the manual page
-  say "checking the manual page for warnings"
-  warnings=$(groff -man -ww -z docs/javapage.1 2>&1)
-  warnings+=$(MANWIDTH=80 man --warnings -l docs/javapage.1 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "docs/javapage.1 renders with warnings:"$'\n'"$warnings"
+  say "checking the manual pages for warnings"
+  for page in docs/javapage.1 docs/javapage-site.1; do
+    warnings=$(groff -man -ww -z "$page" 2>&1)
+    warnings+=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page renders with warnings:"$'\n'"$warnings"
+  done
 
   # -------------------------------------------------------------- the Debian package
   say "building the Debian package"
@@ -149,7 +184,8 @@ if $build_deb; then
   say "cmake --install into a fresh prefix"
   prefix=$work/prefix
   cmake --install build/program --prefix "$prefix" >/dev/null
-  for file in bin/javapage share/man/man1/javapage.1 share/javapage/keyWords.txt \
+  for file in bin/javapage bin/javapage-site share/man/man1/javapage.1 \
+    share/man/man1/javapage-site.1 share/javapage/keyWords.txt \
     share/doc/javapage/README.md share/doc/javapage/examples/Shapes.java \
     share/doc/javapage/examples/Wide.java share/doc/javapage/examples/keyWords.txt; do
     [ -f "$prefix/$file" ] || fail "cmake --install left out $file"
@@ -162,6 +198,11 @@ if $build_deb; then
   run=$(fresh_run prefix-complete "$prefix/bin/javapage" examples/Shapes.java \
     "$prefix/share/javapage/keyWords.txt")
   cmp "$complete/Shapes.html" "$run/Shapes.html"
+  for page in javapage javapage-site; do
+    grep -q "^\.TH ${page^^} 1 [^ ]* \"javapage $version\"" "$prefix/share/man/man1/$page.1" ||
+      fail "cmake --install's $page.1 does not name version $version in its title line"
+  done
+  site_run prefix-site "$prefix/bin/javapage-site" >/dev/null
   recipes "$prefix/bin/javapage" "$prefix/share/javapage/keyWords.txt"
   bash tests/readme/recipes.sh uninstall "$prefix"
 
@@ -191,9 +232,13 @@ if $build_deb; then
     say "dpkg -i $deb"
     installed_here=true
     dpkg -i "$deb" >/dev/null
-    [ "$(command -v javapage)" = /usr/bin/javapage ] || fail "javapage is not on PATH as /usr/bin/javapage"
-    [ -f /usr/share/man/man1/javapage.1.gz ] ||
-      fail "dpkg did not install the manual page (is /usr/share/man excluded in /etc/dpkg/dpkg.cfg.d?)"
+    for command in javapage javapage-site; do
+      [ "$(command -v $command)" = /usr/bin/$command ] || fail "$command is not on PATH as /usr/bin/$command"
+    done
+    for page in javapage javapage-site; do
+      [ -f /usr/share/man/man1/$page.1.gz ] ||
+        fail "dpkg did not install the manual page $page.1 (is /usr/share/man excluded in /etc/dpkg/dpkg.cfg.d?)"
+    done
 
     say "javapage from PATH on the installed example"
     doc=/usr/share/doc/javapage
@@ -202,6 +247,8 @@ if $build_deb; then
     cmp "$small/console.txt" "$run/console.txt"
     run=$(fresh_run installed-complete javapage "$doc/examples/Shapes.java" /usr/share/javapage/keyWords.txt)
     cmp "$complete/Shapes.html" "$run/Shapes.html"
+    say "javapage-site from PATH on a small tree"
+    site_run installed-site javapage-site >/dev/null
     recipes /usr/bin/javapage /usr/share/javapage/keyWords.txt
 
     say "man javapage"
@@ -211,11 +258,20 @@ if $build_deb; then
     grep -q "javapage - turn a Java source file into a coloured HTML page" "$manual" ||
       fail "man javapage does not show the manual page"
     grep -q "javapage $version" "$manual" || fail "the installed manual page does not name version $version"
+    say "man javapage-site"
+    MANWIDTH=80 MANPAGER=cat man javapage-site 2>&1 | col -b >"$manual"
+    head -n 8 "$manual"
+    grep -qE "javapage-site[[:space:]]+-[[:space:]]+turn a tree of Java sources" "$manual" ||
+      fail "man javapage-site does not show the manual page"
+    grep -q "javapage $version" "$manual" ||
+      fail "the installed manual page of javapage-site does not name version $version"
 
     say "dpkg -r javapage"
     dpkg -r javapage >/dev/null
     installed_here=false
-    [ ! -e /usr/bin/javapage ] || fail "dpkg -r left /usr/bin/javapage behind"
+    for command in javapage javapage-site; do
+      [ ! -e /usr/bin/$command ] || fail "dpkg -r left /usr/bin/$command behind"
+    done
 
     # Minimal and container images install packages without /usr/share/doc but for the
     # copyright files; the program must not need anything from there. The include takes the
@@ -231,6 +287,7 @@ if $build_deb; then
     run=$(fresh_run minimal javapage examples/Shapes.java /usr/share/javapage/keyWords.txt)
     cmp "$complete/Shapes.html" "$run/Shapes.html"
     cmp "$complete/console.txt" "$run/console.txt"
+    site_run minimal-site javapage-site >/dev/null
     recipes /usr/bin/javapage /usr/share/javapage/keyWords.txt
     dpkg -r javapage >/dev/null
     installed_here=false
@@ -254,7 +311,7 @@ if $build_zip; then
   unzip -q "$zip" -d "$unpacked"
   folder=$unpacked/javapage-${version}-win32
   listing=$(cd "$folder" && find . -type f | sort | tr '\n' ' ')
-  [ "$listing" = "./README.txt ./Shapes.java ./javapage.exe ./keyWords.txt " ] ||
+  [ "$listing" = "./README.txt ./Shapes.java ./javapage-site.exe ./javapage.exe ./keyWords.txt " ] ||
     fail "unexpected files in $zip: $listing"
 
   # Notepad of old shows a file with LF line ends as one line.
@@ -264,11 +321,16 @@ if $build_zip; then
   # The complete keyword file, line ends aside.
   tr -d '\r' <"$folder/keyWords.txt" | cmp - examples/complete/keyWords.txt
 
+  for exe in "$folder/javapage.exe" "$folder/javapage-site.exe"; do
+    name=$(basename "$exe")
+    i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || fail "$name is not a 32-bit Windows program"
+    foreign=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+      grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$' || true)
+    [ -z "$foreign" ] || fail "$name needs DLLs that Windows does not bring along: ${foreign//$'\n'/ }"
+  done
+  grep -qF '    javapage-site -o site src' "$folder/README.txt" ||
+    fail "the zip's README.txt does not show javapage-site"
   exe=$folder/javapage.exe
-  i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || fail "javapage.exe is not a 32-bit Windows program"
-  foreign=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
-    grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$' || true)
-  [ -z "$foreign" ] || fail "javapage.exe needs DLLs that Windows does not bring along: ${foreign//$'\n'/ }"
 
   say "the version resource of javapage.exe, read back"
   resource=$(i686-w64-mingw32-windres -J coff -O rc -i "$exe")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the README's own text: the recipes of "Many files at once" (each the fenced block after
-# a "<!-- recipe: NAME -->" marker) and the summary it shows for examples/Wide.java.
+# a "<!-- recipe: NAME -->" marker; for javapage-site a command after "$ " and what it prints)
+# and the summary it shows for examples/Wide.java.
 #
 #   recipes.sh unix PROGRAM KEYWORDS [REFERENCE]
-#       PROGRAM: the javapage to run, found on PATH by that name as a user's shell finds it;
+#       PROGRAM: the javapage to run, found on PATH by that name as a user's shell finds it,
+#       with the javapage-site beside it;
 #       KEYWORDS: the complete keyWords.txt that goes with it, which stands in for the
 #       README's /usr/share/javapage/keyWords.txt where it is somewhere else.
 #   recipes.sh uninstall PREFIX
@@ -177,6 +179,36 @@ if [ "$mode" = unix ]; then
     cmp "$keywords" "$dir/keyWords.txt" || fail "the tree recipe put no complete keyWords.txt in $dir"
   done
   check_pages "$tree"
+  # javapage-site on a tree: the README's command, run at the tree's top, must print what the
+  # README shows, but for the keyword file, which an installed one may be instead; with
+  # --plain its pages must be javapage's.
+  say "recipe: javapage-site on a source tree"
+  site=$work/site
+  mkdir -p "$site/src/lib/deep er"
+  cp "$repo/examples/Shapes.java" "$site/src/"
+  cp "$repo/examples/Wide.java" "$site/src/lib/"
+  cp "$repo/examples/Shapes.java" "$site/src/lib/deep er/My Shapes.java"
+  block=$(readme_block "recipe: site")
+  command=$(sed -n '1s/^\$ //p' <<<"$block")
+  [ -n "$command" ] || fail "the README's javapage-site recipe starts with no \"\$ \" command"
+  want=$(sed 1d <<<"$block")
+  (cd "$site" && PATH=$path timeout 120 bash -c "$command" <&9 >"$work/site.out" 2>"$work/site.err") ||
+    fail "the README's javapage-site command failed: $(cat "$work/site.err")"
+  [ ! -s "$work/site.err" ] || fail "the README's javapage-site command reported: $(cat "$work/site.err")"
+  seen=$(sed 's|^Keyword file: /.*/share/javapage/keyWords\.txt$|'"$(head -n 1 <<<"$want")"'|' "$work/site.out")
+  [ "$seen" = "$want" ] || fail "javapage-site does not print what the README shows:"$'\n'"$(cat "$work/site.out")"
+  (cd "$site" && PATH=$path timeout 120 bash -c "$command --plain -o plain" <&9 >/dev/null) ||
+    fail "javapage-site --plain failed"
+  while IFS= read -r -d '' source; do
+    page=${source#"$site/src/"}
+    page=${page%.java}.html
+    grep -q 'id="L1"' "$site/site/$page" || fail "the site's $page has no anchor on line 1"
+    cmp "$(expected_page "$source" "$keywords")" "$site/plain/$page" ||
+      fail "the plain $page differs from the page of javapage run by hand"
+  done < <(find "$site/src" -name '*.java' -type f -print0)
+  pages=$(find "$site/site" -type f -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+  [ "$pages" = "Shapes.html index.html lib/Wide.html lib/deep er/My Shapes.html " ] ||
+    fail "javapage-site wrote: $pages"
   say "the README's recipes work with $program"
   exit 0
 fi
