@@ -113,6 +113,11 @@ bool isSameFile(int fd, int otherFd);
 bool placeFile(const std::string& root, const std::vector<std::string>& folders,
                const std::string& name, const char* bytes, std::size_t size, std::string& reason);
 
+// True when name is itself a link, whatever it leads to: a symbolic link, or on Windows any
+// reparse point (a symbolic link or a junction), which the standard library there does not
+// tell from the folder or file it leads to.
+bool isLink(const std::string& name);
+
 // Makes the folder and those above it that are missing. False on failure, with reason set.
 bool makeFolders(const std::string& path, std::string& reason);
 

@@ -339,6 +339,11 @@ bool placeFile(const std::string& root, const std::vector<std::string>& folders,
   return written;
 }
 
+bool isLink(const std::string& name) {
+  struct stat info {};
+  return ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool makeFolders(const std::string& path, std::string& reason) {
   std::string made;
   std::size_t at = 0;

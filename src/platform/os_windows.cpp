@@ -427,6 +427,13 @@ bool placeFile(const std::string& root, const std::vector<std::string>& folders,
   return true;
 }
 
+bool isLink(const std::string& name) {
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool makeFolders(const std::string& path, std::string& reason) {
   const std::optional<std::wstring> wide = wideName(path);
   if (!wide) {

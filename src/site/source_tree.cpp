@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "driver/file_names.h"
+#include "platform/os.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +65,9 @@ void search(const std::string& root, const fs::path& output, std::vector<SiteSou
     std::vector<std::pair<std::string, std::vector<std::string>>> below;
     for (const auto& [name, entry] : entries) {
       const std::string path = joined(folder, name);
-      if (entry.is_symlink(error)) {
+      // The library on Windows takes a link for what it leads to, so the system is asked
+      // whether a folder is one; a link to a file is read as the file either way.
+      if (entry.is_symlink(error) || (entry.is_directory(error) && os::isLink(path))) {
         // A link to a file is read as the file; a link to a folder is not followed.
         if (!entry.is_directory(error) && entry.is_regular_file(error) && endsInJava(name)) {
           sources.push_back({path, name, folders, stemOf(name) + ".html"});

@@ -44,8 +44,11 @@ function withinTime(promise, ms, what) {
 export const ways = ['file', 'server'];
 
 // Opens pages in one engine: launchEngine(name) gives { name, version, open(url), close() },
-// and open gives { evaluate(fn, arg), screenshot(file, clip), close() }. evaluate runs fn in
-// the page with one argument that JSON can carry, and returns what fn returns.
+// and open gives { evaluate(fn, arg), click(selector), type(selector, text),
+// screenshot(file, clip), close() }. evaluate runs fn in the page with one argument that JSON
+// can carry, and returns what fn returns. click and type act as the reader does, through the
+// engine's own input, on the first element the CSS selector finds; what a click starts (a
+// page loaded, a scroll to an anchor) may still be under way when they return.
 export async function launchEngine(name) {
   const found = locateEngine(name);
   if (found.missing) throw new Error(`${name}: ${found.missing}`);
@@ -97,6 +100,8 @@ const launchers = {
         await page.goto(url);
         return {
           evaluate: (fn, arg) => page.evaluate(fn, arg),
+          click: (selector) => page.click(selector),
+          type: (selector, text) => page.type(selector, text),
           screenshot: (file, clip) => page.screenshot({ path: file, ...(clip ? { clip } : { fullPage: true }) }),
           close: () => page.close(),
         };
@@ -123,6 +128,8 @@ const launchers = {
         await page.goto(url, { waitUntil: 'load' });
         return {
           evaluate: (fn, arg) => page.evaluate(fn, arg),
+          click: (selector) => page.click(selector),
+          type: (selector, text) => page.type(selector, text),
           screenshot: (file, clip) => page.screenshot({ path: file, ...(clip ? { clip } : { fullPage: true }) }),
           close: () => page.close(),
         };
@@ -153,6 +160,8 @@ const launchers = {
           await driver.get(url);
           return {
             evaluate: (fn, arg) => driver.executeScript(fn, arg),
+            click: async (selector) => (await driver.findElement(webdriver.By.css(selector))).click(),
+            type: async (selector, text) => (await driver.findElement(webdriver.By.css(selector))).sendKeys(text),
             async screenshot(file) {
               fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64'));
             },

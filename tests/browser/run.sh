@@ -4,7 +4,8 @@
 # nothing may be missing: what would be skipped fails instead.
 #   usage: run.sh JAVAPAGE [TEST_FILE...]   (the test files of this directory; browser.test.mjs
 #          when none is named). JAVAPAGE_PROGRAM, when set, names the executable instead, so
-#          that `JAVAPAGE_PROGRAM=/other/javapage ctest --preset ci -L browser` tests another build.
+#          that `JAVAPAGE_PROGRAM=/other/javapage ctest --preset ci -L browser` tests another build;
+#          for site.test.mjs, whose program is javapage-site, JAVAPAGE_SITE_PROGRAM does.
 #   JAVAPAGE_ENGINES=chromium,firefox,webkit (the default) names the engines to run; with
 #   JAVAPAGE_SCREENSHOT set (scripts/screenshot.sh) it is chromium alone, whose picture it is.
 set -u
@@ -18,10 +19,15 @@ skip() {
   echo "SKIPPED: $*"
   exit 77
 }
-program="${JAVAPAGE_PROGRAM:-${1:?usage: run.sh path/to/javapage [TEST_FILE...]}}"
+program="${1:?usage: run.sh path/to/javapage [TEST_FILE...]}"
 shift
 tests=("$@")
 [ ${#tests[@]} -gt 0 ] || tests=(browser.test.mjs)
+if [[ " ${tests[*]} " == *" site.test.mjs "* ]]; then
+  program="${JAVAPAGE_SITE_PROGRAM:-$program}"
+else
+  program="${JAVAPAGE_PROGRAM:-$program}"
+fi
 
 command -v node >/dev/null 2>&1 ||
   skip "Node.js (node) is not installed; as root, 'bash tests/browser/setup.sh' installs Debian's nodejs and npm"

@@ -318,6 +318,38 @@ TEST(Index, GivesEveryPageWithTheSummarysFigures) {
   expectEveryLinkLands(outcome, "site");
 }
 
+// Folders and sources named in other scripts than Latin: each page is javapage's page of its
+// source, at the path of the source's own name, and the index lists it under its folder, its
+// link's bytes each escaped.
+TEST(Pages, NamedInAnyScript) {
+  const std::vector<File> sources = {
+      {"tree/Σχήμα/Résumé.java", "class Résumé {}\n"},
+      {"tree/中文/数据.java", "class 数据 {\r\n\tint x;\r\n}\r\n"},
+      {"tree/中文/Plain.java", "class Plain {}\n"},
+  };
+  const Outcome outcome = runProgram(laidOut({"tree"}, withKeywords(sources, kKeywords)));
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  for (const File& source : sources) {
+    fs::path page = fs::path(source.name).lexically_relative("tree");
+    page.replace_extension(".html");
+    const std::optional<std::string> bytes = fileIn(outcome, "site/" + page.generic_string());
+    ASSERT_TRUE(bytes) << page;
+    EXPECT_EQ(withoutAdditions(*bytes),
+              javapagePage(source.bytes, fs::path(source.name).filename().string(), kKeywords))
+        << page;
+  }
+  const std::optional<std::string> index = fileIn(outcome, "site/index.html");
+  ASSERT_TRUE(index);
+  for (const std::string& row :
+       {"<h2>Σχήμα/</h2>"s, "<h2>中文/</h2>"s,
+        "<a href=\"%CE%A3%CF%87%CE%AE%CE%BC%CE%B1/R%C3%A9sum%C3%A9.html\">Résumé.java</a>"s,
+        "<a href=\"%E4%B8%AD%E6%96%87/%E6%95%B0%E6%8D%AE.html\">数据.java</a>"s}) {
+    EXPECT_NE(index->find(row), std::string::npos) << row;
+  }
+  expectEveryLinkLands(outcome, "site");
+}
+
 // Two sources whose pages would share a name both keep a page, and the console says which
 // name each got; so does a source named like the index. Both are reported with exit status 1.
 TEST(Failures, PagesOfOneNameAreAllKept) {
