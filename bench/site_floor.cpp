@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     if (entry.is_directory()) {
       folders.push_back(out / relative);
     } else if (entry.is_regular_file()) {
-      pages.push_back({(out / relative).string(), javapage::testing_support::readFile(entry.path())});
+      pages.push_back(
+          {(out / relative).string(), javapage::testing_support::readFile(entry.path())});
     }
   }
   const auto start = std::chrono::steady_clock::now();

@@ -126,7 +126,8 @@ small=$(fresh_run small "$program" examples/Shapes.java examples/keyWords.txt)
 complete=$(fresh_run complete "$program" examples/Shapes.java examples/complete/keyWords.txt)
 
 # A site of a small tree, made as the unprivileged user in a fresh directory by a
-# javapage-site, with no keyWords.txt there: site_run NAME PROGRAM. Its pages with --plain
+# javapage-site, with no keyWords.txt there: site_run NAME PROGRAM KEYWORDS, where KEYWORDS is
+# the installed keyword file it must find beside its own folder. Its pages with --plain
 # must be the build tree's with the complete keyword file, and the page of the source in a
 # subfolder must link to the index above it.
 site_run() {
@@ -151,8 +152,8 @@ site_run() {
     fail "$2 did not say what it wrote: $(cat "$dir/console.txt")"
   # The installed keyword file and the built-in one are the same complete file, so the pages
   # cannot tell them apart; the console's line says which it read.
-  sed -n 's/^Keyword file: //p' "$dir/console.txt" >"$dir/keywords-used.txt"
-  say "$2 used the keyword file: $(cat "$dir/keywords-used.txt")"
+  grep -qx "Keyword file: $3" "$dir/console.txt" ||
+    fail "$2 did not read the installed keyword file $3: $(cat "$dir/console.txt")"
   echo "$dir"
 }
 
@@ -202,7 +203,7 @@ if $build_deb; then
     grep -q "^\.TH ${page^^} 1 [^ ]* \"javapage $version\"" "$prefix/share/man/man1/$page.1" ||
       fail "cmake --install's $page.1 does not name version $version in its title line"
   done
-  site_run prefix-site "$prefix/bin/javapage-site" >/dev/null
+  site_run prefix-site "$prefix/bin/javapage-site" "$(realpath "$prefix")/share/javapage/keyWords.txt" >/dev/null
   recipes "$prefix/bin/javapage" "$prefix/share/javapage/keyWords.txt"
   bash tests/readme/recipes.sh uninstall "$prefix"
 
@@ -248,7 +249,7 @@ if $build_deb; then
     run=$(fresh_run installed-complete javapage "$doc/examples/Shapes.java" /usr/share/javapage/keyWords.txt)
     cmp "$complete/Shapes.html" "$run/Shapes.html"
     say "javapage-site from PATH on a small tree"
-    site_run installed-site javapage-site >/dev/null
+    site_run installed-site javapage-site /usr/share/javapage/keyWords.txt >/dev/null
     recipes /usr/bin/javapage /usr/share/javapage/keyWords.txt
 
     say "man javapage"
@@ -287,7 +288,7 @@ if $build_deb; then
     run=$(fresh_run minimal javapage examples/Shapes.java /usr/share/javapage/keyWords.txt)
     cmp "$complete/Shapes.html" "$run/Shapes.html"
     cmp "$complete/console.txt" "$run/console.txt"
-    site_run minimal-site javapage-site >/dev/null
+    site_run minimal-site javapage-site /usr/share/javapage/keyWords.txt >/dev/null
     recipes /usr/bin/javapage /usr/share/javapage/keyWords.txt
     dpkg -r javapage >/dev/null
     installed_here=false

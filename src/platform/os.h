@@ -121,6 +121,10 @@ bool isLink(const std::string& name);
 // Makes the folder and those above it that are missing. False on failure, with reason set.
 bool makeFolders(const std::string& path, std::string& reason);
 
+// The folder that holds the running program, as the system names it; nothing when it cannot
+// tell.
+std::optional<std::string> programFolder();
+
 // The number of processors the process may run on, at least 1.
 unsigned processorsAvailable();
 

@@ -364,6 +364,23 @@ bool makeFolders(const std::string& path, std::string& reason) {
   return true;
 }
 
+std::optional<std::string> programFolder() {
+  // The kernel's link to the program, which tells no size, as any link of /proc.
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (size <= 0) return std::nullopt;
+    if (static_cast<std::size_t>(size) < path.size()) {
+      path.resize(static_cast<std::size_t>(size));
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 unsigned processorsAvailable() {
 #ifdef __linux__
   cpu_set_t set;

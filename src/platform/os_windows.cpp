@@ -458,6 +458,17 @@ bool makeFolders(const std::string& path, std::string& reason) {
   return true;
 }
 
+std::optional<std::string> programFolder() {
+  const std::wstring path = pathFrom([](wchar_t* buffer, DWORD size) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer, size);
+    // A name cut short fills the buffer: asked again with more.
+    return length >= size ? size + 1 : length;
+  });
+  const std::size_t separator = path.find_last_of(L"\\/");
+  if (path.empty() || separator == std::wstring::npos) return std::nullopt;
+  return utf8Name(std::wstring_view(path).substr(0, separator));
+}
+
 unsigned processorsAvailable() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;

@@ -79,7 +79,8 @@ std::string indexPage(const std::vector<SiteSource>& sources,
   out +=
       "<table>\n<thead><tr><th>All sources</th><th>Lines</th><th>Characters</th>"
       "<th>Longer than 74</th></tr></thead>\n<tfoot><tr><td>" +
-      std::to_string(site.pages) + " pages</td>" + figures(site) + "</tr></tfoot>\n</table>\n";
+      std::to_string(site.pages) + (site.pages == 1 ? " page" : " pages") + "</td>" +
+      figures(site) + "</tr></tfoot>\n</table>\n";
   if (!failed.empty()) {
     out += "<h2>Failed</h2>\n<ul>\n";
     for (const std::string& line : failed) out += "<li>" + line + "</li>\n";

@@ -20,9 +20,6 @@
 #ifndef JAVAPAGE_VERSION
 #define JAVAPAGE_VERSION "unknown"
 #endif
-#ifndef JAVAPAGE_INSTALLED_KEYWORDS
-#define JAVAPAGE_INSTALLED_KEYWORDS ""
-#endif
 
 namespace javapage::site {
 
@@ -57,8 +54,19 @@ std::optional<std::string> loadKeywords(const SiteOptions& options, SiteSettings
   if (readKeywordFile("keyWords.txt", site)) return "keyWords.txt in the current folder";
   site.keywords.clear();
   site.settings = HighlightSettings();
-  const std::string installed = JAVAPAGE_INSTALLED_KEYWORDS;
-  if (!installed.empty() && readKeywordFile(installed, site)) return installed;
+  // Where the packages and cmake --install put it, beside the program's own folder, whatever
+  // the prefix: share/javapage on POSIX, the program's folder in the Windows zip.
+  if (const std::optional<std::string> folder = os::programFolder()) {
+#ifdef _WIN32
+    const std::string installed = *folder + "\\keyWords.txt";
+#else
+    const std::size_t up = folder->rfind('/');
+    const std::string installed =
+        (up == std::string::npos ? std::string(".") : folder->substr(0, up)) +
+        "/share/javapage/keyWords.txt";
+#endif
+    if (readKeywordFile(installed, site)) return installed;
+  }
   site.keywords.clear();
   site.settings = HighlightSettings();
   TextReadBuf builtIn;

@@ -11,6 +11,6 @@ if [ -z "$zip" ] || ! command -v unzip >/dev/null; then
   exit 0
 fi
 mkdir -p "$dir.tmp"
-unzip -q -o "$zip" 'java.base/java/util/*.java' -x 'java.base/java/util/*/*' -d "$dir.tmp"
+unzip -q -o "$zip" 'java.base/java/util/*' -d "$dir.tmp"
 mv "$dir.tmp/java.base/java/util" "$dir"
 rm -rf "$dir.tmp"

@@ -419,26 +419,27 @@ TEST(Safety, NothingIsWrittenOutsideTheOutputFolder) {
   EXPECT_EQ(fileIn(outcome, "elsewhere/keep.txt"), "keep\n");
 }
 
-// The JDK's java/util, when the JDK's sources are here: every page against javapage's.
+// The JDK's java/util and its subfolders, when the JDK's sources are here: every page against
+// javapage's, and every link of every page.
 TEST(Pages, OfJavaUtilAreJavapagesPages) {
   const char* zip = std::getenv("JAVAPAGE_JDK_UTIL");
   if (zip == nullptr || !fs::is_directory(zip)) {
     GTEST_SKIP() << "set JAVAPAGE_JDK_UTIL to a folder of the JDK's java/util sources";
   }
   std::vector<File> files;
-  for (const auto& entry : fs::directory_iterator(zip)) {
+  for (const auto& entry : fs::recursive_directory_iterator(zip)) {
     if (entry.path().extension() != ".java") continue;
-    files.push_back(
-        {"util/" + entry.path().filename().string(), testing_support::readFile(entry.path())});
+    files.push_back({"util/" + fs::relative(entry.path(), zip).generic_string(),
+                     testing_support::readFile(entry.path())});
   }
   const std::string keywords =
       testing_support::readFile(fs::path(JAVAPAGE_SOURCE_DIR) / "examples/complete/keyWords.txt");
   const Outcome outcome = runProgram(laidOut({"util"}, withKeywords(files, keywords)));
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   for (const File& source : files) {
-    fs::path page = fs::path(source.name).filename();
+    fs::path page = fs::path(source.name).lexically_relative("util");
     page.replace_extension(".html");
-    const std::optional<std::string> bytes = fileIn(outcome, "site/" + page.string());
+    const std::optional<std::string> bytes = fileIn(outcome, "site/" + page.generic_string());
     ASSERT_TRUE(bytes) << page;
     EXPECT_EQ(withoutAdditions(*bytes),
               javapagePage(source.bytes, fs::path(source.name).filename().string(), keywords))
