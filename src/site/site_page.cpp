@@ -91,7 +91,7 @@ PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, PageBuffe
     indexHref += "index.html";
     const std::string head = pageHead(pageName, site.settings);
     // The page's links, each class name worked out once.
-    std::map<std::string, std::optional<std::string>, std::less<>> known;
+    std::unordered_map<std::string, std::optional<std::string>, WordHash, std::equal_to<>> known;
     LinkRules links = site.classFilter;
     links.linkFor = [&site, index, &known](std::string_view word) {
       auto found = known.find(word);

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "javapage/highlight_settings.h"
@@ -15,6 +16,14 @@
 #include "site/source_tree.h"
 
 namespace javapage::site {
+
+// Hashes a word by its bytes, for a std::string and a std::string_view alike.
+struct WordHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view word) const {
+    return std::hash<std::string_view>{}(word);
+  }
+};
 
 // What every page of a site shares.
 struct SiteSettings {
@@ -25,7 +34,7 @@ struct SiteSettings {
   std::vector<SiteSource> sources;
   // The sources by their class name, the name of their file without ".java", and the filter
   // in front of them.
-  std::map<std::string, std::vector<std::size_t>, std::less<>> classes;
+  std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> classes;
   LinkRules classFilter;
 };
 
