@@ -21,6 +21,30 @@ namespace javapage::os {
 
 namespace {
 
+// What call gives, called again for as long as a signal interrupts it.
+template <typename Call>
+auto uninterrupted(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
+// What the symbolic link name in the directory open on dir (AT_FDCWD for the current one)
+// points to; nothing on an error. /proc's links tell no size, so the buffer grows until the
+// target fits.
+std::optional<std::string> readLinkAt(int dir, const char* name) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t size = ::readlinkat(dir, name, target.data(), target.size());
+    if (size < 0) return std::nullopt;
+    if (static_cast<std::size_t>(size) < target.size()) {
+      target.resize(static_cast<std::size_t>(size));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
 long systemRead(int fd, char* data, std::size_t size) {
   return static_cast<long>(::read(fd, data, size));
 }
@@ -31,16 +55,14 @@ long systemWrite(int fd, const char* data, std::size_t size) {
 
 // A file of no name in directory; kNoFile when none can be made there.
 int temporaryFileIn(const std::string& directory) {
-  int fd = kNoFile;
 #ifdef O_TMPFILE
   // A file that never has a name; not every file system can make one.
-  do {
-    fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) return fd;
+  const int unnamed = uninterrupted(
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+  if (unnamed >= 0) return unnamed;
 #endif
   std::string pattern = directory + "/javapage-XXXXXX";
-  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return kNoFile;
   ::unlink(pattern.c_str());  // the name goes at once, the file with its last descriptor
   return fd;
@@ -63,17 +85,10 @@ int systemClose(int fd) { return ::close(fd); }
 // so the buffer grows until the path fits. False where /proc is not there.
 bool systemNameOpen(int fd, std::string& name) {
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t size = ::readlink(link.c_str(), path.data(), path.size());
-    if (size < 0) return false;
-    if (static_cast<std::size_t>(size) < path.size()) {
-      path.resize(static_cast<std::size_t>(size));
-      name = std::move(path);
-      return true;
-    }
-    path.resize(path.size() * 2);
-  }
+  std::optional<std::string> path = readLinkAt(AT_FDCWD, link.c_str());
+  if (!path) return false;
+  name = std::move(*path);
+  return true;
 }
 
 FileIdentity identityOf(const struct stat& info) {
@@ -95,22 +110,13 @@ bool systemIdentifyNamed(const std::string& name, FileIdentity& identity) {
 }
 
 // What the symbolic link base in the directory open on dir points to; nothing when it is no
-// link. /proc's links tell no size, so the buffer grows until the target fits.
+// link.
 std::optional<std::string> linkTarget(int dir, const std::string& base) {
   struct stat info {};
   if (::fstatat(dir, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
     return std::nullopt;
   }
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t size = ::readlinkat(dir, base.c_str(), target.data(), target.size());
-    if (size < 0) return std::nullopt;
-    if (static_cast<std::size_t>(size) < target.size()) {
-      target.resize(static_cast<std::size_t>(size));
-      return target;
-    }
-    target.resize(target.size() * 2);
-  }
+  return readLinkAt(dir, base.c_str());
 }
 
 // A descriptor closed when it goes out of scope; AT_FDCWD stands for the current directory.
@@ -154,10 +160,8 @@ bool walkToLastComponent(const std::string& name, Descriptor& dir, std::string& 
     if (base.empty() || base == "." || base == "..") return false;
     if (slash != std::string::npos) {
       const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-      int opened = -1;
-      do {
-        opened = ::openat(dir.get(), folder.c_str(), kDirectoryOnly);
-      } while (opened < 0 && errno == EINTR);
+      const int opened =
+          uninterrupted([&] { return ::openat(dir.get(), folder.c_str(), kDirectoryOnly); });
       if (opened < 0) return false;
       dir.reset(opened);
     }
@@ -191,10 +195,7 @@ SystemCalls& systemCalls() {
 }
 
 int openForReading(const std::string& name) {
-  int fd = kNoFile;
-  do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = uninterrupted([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) return kNoFile;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -208,10 +209,7 @@ int openForWriting(const std::string& name, bool& created) {
   // A file made by someone else between the two opens is opened as it then is; a name that
   // keeps changing under the program is given up on.
   for (int tries = 0; tries < 8; ++tries) {
-    int fd = kNoFile;
-    do {
-      fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = uninterrupted([&] { return ::open(name.c_str(), O_WRONLY | O_CLOEXEC); });
     if (fd >= 0) {
       created = false;
       return fd;
@@ -222,10 +220,10 @@ int openForWriting(const std::string& name, bool& created) {
     Descriptor dir;
     std::string base;
     if (!walkToLastComponent(name, dir, base)) return kNoFile;
-    do {
-      fd = ::openat(dir.get(), base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
-    } while (fd < 0 && errno == EINTR);
+    fd = uninterrupted([&] {
+      return ::openat(dir.get(), base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+    });
     if (fd >= 0) {
       created = true;
       return fd;
@@ -235,21 +233,30 @@ int openForWriting(const std::string& name, bool& created) {
   return kNoFile;
 }
 
+namespace {
+
+// True when name's last component, where its links lead now, is the very file open on fd: dir
+// and base then hold it.
+bool lastComponentIsOpen(int fd, const std::string& name, Descriptor& dir, std::string& base) {
+  FileIdentity open;
+  struct stat info {};
+  if (!systemCalls().identifyOpen(fd, open) || !walkToLastComponent(name, dir, base) ||
+      ::fstatat(dir.get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  const FileIdentity named = identityOf(info);
+  return named.device == open.device && named.file == open.file;
+}
+
+}  // namespace
+
 std::optional<std::string> nameOfOpenFile(int fd, const std::string& openedAs) {
   std::string name;
   if (systemCalls().nameOpen(fd, name)) return name;
-  // Without /proc: the name's last component, as the links lead now, if that is the very file
-  // open on fd.
+  // Without /proc: the name's last component, if that is the very file open on fd.
   Descriptor dir;
   std::string base;
-  FileIdentity open;
-  struct stat info {};
-  if (!systemCalls().identifyOpen(fd, open) || !walkToLastComponent(openedAs, dir, base) ||
-      ::fstatat(dir.get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return std::nullopt;
-  }
-  const FileIdentity named = identityOf(info);
-  if (named.device != open.device || named.file != open.file) return std::nullopt;
+  if (!lastComponentIsOpen(fd, openedAs, dir, base)) return std::nullopt;
   return base;
 }
 
@@ -257,26 +264,13 @@ bool emptyFile(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
   if (!S_ISREG(info.st_mode)) return true;
-  int result = 0;
-  do {
-    result = ::ftruncate(fd, 0);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return uninterrupted([fd] { return ::ftruncate(fd, 0); }) == 0;
 }
 
 void removeCreatedFile(int fd, const std::string& name) {
   Descriptor dir;
   std::string base;
-  FileIdentity open;
-  struct stat info {};
-  if (!systemCalls().identifyOpen(fd, open) || !walkToLastComponent(name, dir, base) ||
-      ::fstatat(dir.get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return;
-  }
-  const FileIdentity named = identityOf(info);
-  if (named.device == open.device && named.file == open.file) {
-    ::unlinkat(dir.get(), base.c_str(), 0);
-  }
+  if (lastComponentIsOpen(fd, name, dir, base)) ::unlinkat(dir.get(), base.c_str(), 0);
 }
 
 namespace {
@@ -365,20 +359,10 @@ bool makeFolders(const std::string& path, std::string& reason) {
 }
 
 std::optional<std::string> programFolder() {
-  // The kernel's link to the program, which tells no size, as any link of /proc.
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (size <= 0) return std::nullopt;
-    if (static_cast<std::size_t>(size) < path.size()) {
-      path.resize(static_cast<std::size_t>(size));
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const std::size_t slash = path.rfind('/');
+  const std::optional<std::string> path = readLinkAt(AT_FDCWD, "/proc/self/exe");
+  const std::size_t slash = path ? path->rfind('/') : std::string::npos;
   if (slash == std::string::npos) return std::nullopt;
-  return path.substr(0, slash == 0 ? 1 : slash);
+  return path->substr(0, slash == 0 ? 1 : slash);
 }
 
 unsigned processorsAvailable() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "convert/document_writer.h"
+#include "convert/escaped_bytes.h"
 #include "convert/page_markup.h"
 #include "javapage/conversion_stats.h"
 #include "platform/text_buffer.h"
@@ -72,24 +73,6 @@ std::size_t referenceAt(std::string_view text, char32_t& codePoint) {
   return at > 3 && at < text.size() && text[at] == ';' ? at + 1 : 0;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The size of the word of code at the start of text, its letters, digits, _ and $ and the
 // characters written as references; word gets it in UTF-8.
 std::size_t wordAt(std::string_view text, std::string& word) {
@@ -103,7 +86,7 @@ std::size_t wordAt(std::string_view text, std::string& word) {
     char32_t codePoint = 0;
     const std::size_t reference = referenceAt(text.substr(at), codePoint);
     if (reference == 0) break;
-    appendUtf8(word, codePoint);
+    utf8::append(word, codePoint);
     at += reference;
   }
   return at;
@@ -299,7 +282,6 @@ bool withAdditions(std::string_view page, std::string_view head, std::uint64_t l
 std::string htmlText(std::string_view text, bool references) {
   std::string out;
   while (!text.empty()) {
-    const char c = text.front();
     const int size = references ? utf8::sizeAt(text) : 0;
     if (size > 1) {
       const char32_t codePoint =
@@ -308,21 +290,12 @@ std::string htmlText(std::string_view text, bool references) {
       text.remove_prefix(static_cast<std::size_t>(size));
       continue;
     }
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
+    // The reserved characters as the page writes them.
+    const EscapedByte& escaped = kEscapedBytes[static_cast<unsigned char>(text.front())];
+    if (escaped.escape == Escape::entity) {
+      out += escaped.entity.text();
+    } else {
+      out += text.front();
     }
     text.remove_prefix(1);
   }
