@@ -51,16 +51,11 @@ std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
   return hrefOf(path);
 }
 
-PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, PageBuffers& buffers) {
+PageOutcome buildSitePage(std::size_t index, TextBlocks& text, const SiteSettings& site,
+                          PageBuffers& buffers, std::string_view& bytes) {
   std::string& buffer = buffers.page;
   const SiteSource& source = site.sources[index];
   PageOutcome outcome;
-  TextInputFile file;
-  file.open(source.path);
-  if (file.fail()) {
-    outcome.reason = "could not be opened";
-    return outcome;
-  }
   // As javapage names them for the source's bare name: the page's title and the class name.
   std::string sourceName = source.name;
   std::string pageName = pageNameFor(sourceName);
@@ -72,39 +67,58 @@ PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, PageBuffe
   {
     TextWriteBuf page(1);
     page.fillInPlace(buffer, kTextBufferSize);
-    convertToHtml(file.blocks(), page, pageName, keywords, site.settings, stats);
+    convertToHtml(text, page, pageName, keywords, site.settings, stats);
     page.detach();
-  }
-  file.close();
-  if (file.readFailed()) {
-    outcome.reason = "could not be read";
-    return outcome;
   }
   outcome.lines = stats.lineCount;
   outcome.characters = stats.characterCount;
   outcome.longLines = stats.longLines->size();
 
-  std::string& added = buffers.added;
-  if (!site.plain) {
-    std::string indexHref;
-    for (std::size_t i = 0; i < source.folders.size(); ++i) indexHref += "../";
-    indexHref += "index.html";
-    const std::string head = pageHead(pageName, site.settings);
-    // The page's links, each class name worked out once.
-    std::unordered_map<std::string, std::optional<std::string>, WordHash, std::equal_to<>> known;
-    LinkRules links = site.classFilter;
-    links.linkFor = [&site, index, &known](std::string_view word) {
-      auto found = known.find(word);
-      if (found == known.end()) found = known.emplace(word, linkFor(site, index, word)).first;
-      return found->second;
-    };
-    if (!withAdditions(buffer, head, stats.lineCount, site.settings,
-                       pathOf(source.folders, source.name), indexHref, &links, added)) {
-      outcome.reason = "its page is not framed as javapage frames one";
-      return outcome;
-    }
+  if (site.plain) {
+    bytes = buffer;
+    outcome.written = true;
+    return outcome;
   }
-  const std::string& bytes = site.plain ? buffer : added;
+  std::string indexHref;
+  for (std::size_t i = 0; i < source.folders.size(); ++i) indexHref += "../";
+  indexHref += "index.html";
+  const std::string head = pageHead(pageName, site.settings);
+  // The page's links, each class name worked out once.
+  std::unordered_map<std::string, std::optional<std::string>, WordHash, std::equal_to<>> known;
+  LinkRules links = site.classFilter;
+  links.linkFor = [&site, index, &known](std::string_view word) {
+    auto found = known.find(word);
+    if (found == known.end()) found = known.emplace(word, linkFor(site, index, word)).first;
+    return found->second;
+  };
+  if (!withAdditions(buffer, head, stats.lineCount, site.settings,
+                     pathOf(source.folders, source.name), indexHref, &links, buffers.added)) {
+    outcome.reason = "its page is not framed as javapage frames one";
+    return outcome;
+  }
+  bytes = buffers.added;
+  outcome.written = true;
+  return outcome;
+}
+
+PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, PageBuffers& buffers) {
+  const SiteSource& source = site.sources[index];
+  TextInputFile file;
+  file.open(source.path);
+  if (file.fail()) {
+    PageOutcome outcome;
+    outcome.reason = "could not be opened";
+    return outcome;
+  }
+  std::string_view bytes;
+  PageOutcome outcome = buildSitePage(index, file.blocks(), site, buffers, bytes);
+  file.close();
+  if (file.readFailed()) {
+    outcome.written = false;
+    outcome.reason = "could not be read";
+    return outcome;
+  }
+  if (!outcome.written) return outcome;
   outcome.written = os::placeFile(site.output, source.folders, source.pageFile, bytes.data(),
                                   bytes.size(), outcome.reason);
   if (!outcome.written) outcome.reason = "the page could not be written: " + outcome.reason;

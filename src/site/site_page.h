@@ -12,6 +12,7 @@
 
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
+#include "platform/text_blocks.h"
 #include "site/page_additions.h"
 #include "site/source_tree.h"
 
@@ -64,6 +65,14 @@ struct PageBuffers {
   std::string page;
   std::string added;
 };
+
+// Builds the page of site.sources[source] from text, its bytes, into buffers: outcome.written
+// tells whether it was built, and bytes then spans the page, until the buffers' next use.
+PageOutcome buildSitePage(std::size_t source, TextBlocks& text, const SiteSettings& site,
+                          PageBuffers& buffers, std::string_view& bytes);
+
+// Reads site.sources[source] from its file, builds its page and places it beneath the output
+// folder: outcome.written only once the whole page is there.
 PageOutcome writeSitePage(std::size_t source, const SiteSettings& site, PageBuffers& buffers);
 
 }  // namespace javapage::site
