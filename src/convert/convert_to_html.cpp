@@ -7,9 +7,13 @@ namespace javapage {
 
 void convertToHtml(TextBlocks& source, LineSink& page, const std::string& pageName,
                    const KeywordTable& keywords, const HighlightSettings& settings,
-                   ConversionStats& stats) {
+                   ConversionStats& stats, const PageAdditions* additions) {
   const KeywordIndex index(keywords);
-  writePage(source, page, pageName, settings, stats, &index);
+  if (additions != nullptr) {
+    writePage(source, page, pageName, settings, stats, &index, *additions);
+  } else {
+    writePage(source, page, pageName, settings, stats, &index);
+  }
 }
 
 }  // namespace javapage

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "convert/page_additions.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
@@ -11,10 +12,11 @@
 
 namespace javapage {
 
-// Writes the page of source into page, coloured by the words of keywords and by settings, and
-// adds the source's figures to stats. A page that fails only loses the writes: its owner tells.
+// Writes the page of source into page, coloured by the words of keywords and by settings, with
+// the additions when there are any, and adds the source's figures to stats. A page that fails
+// only loses the writes: its owner tells.
 void convertToHtml(TextBlocks& source, LineSink& page, const std::string& pageName,
                    const KeywordTable& keywords, const HighlightSettings& settings,
-                   ConversionStats& stats);
+                   ConversionStats& stats, const PageAdditions* additions = nullptr);
 
 }  // namespace javapage

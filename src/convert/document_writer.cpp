@@ -1,9 +1,14 @@
 #include "convert/document_writer.h"
 
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "convert/escaped_bytes.h"
 #include "convert/line_reader.h"
+#include "convert/page_additions.h"
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
 #include "convert/syntax_highlighter.h"
@@ -18,7 +23,7 @@ constexpr std::size_t kLineNumberWidth = 4;
 // Without a highlighter, where a string would stop: a backslash then goes out as it is.
 constexpr Events kNoColour = &ChunkClasses::inText;
 
-using Outcome = SyntaxHighlighter::Outcome;
+using Outcome = HighlightOutcome;
 
 static_assert(kBlanks.size >= LineReader::kTabStop, "a tab's blanks are the first of kBlanks");
 
@@ -153,9 +158,9 @@ static_assert(
 
 // The byte at line.next(), one the line reader stopped at: one the page escapes, or one the
 // highlighter asked for.
-template <bool kColour>
+template <bool kColour, class Highlighter>
 [[gnu::always_inline]] inline Outcome putEvent(unsigned char byte, LineReader& line, PageLine& page,
-                                               SyntaxHighlighter* highlighter) {
+                                               Highlighter* highlighter) {
   struct Cases {
     [[gnu::always_inline]] Outcome tab() {
       page.replace(at, at + 1, kBlanks, line.advanceTab());
@@ -182,7 +187,7 @@ template <bool kColour>
     unsigned char byte;
     LineReader& line;
     PageLine& page;
-    SyntaxHighlighter* highlighter;
+    Highlighter* highlighter;
     const char* at;
   };
   Cases cases{byte, line, page, highlighter, line.next()};
@@ -191,9 +196,9 @@ template <bool kColour>
 
 // Writes the line from line.next() on, up to its end. The bytes between the ones the reader
 // stops at go to the page as they are.
-template <bool kColour>
+template <bool kColour, class Highlighter>
 [[gnu::always_inline]] inline void convertLine(LineReader& line, PageLine& page,
-                                               SyntaxHighlighter* highlighter) {
+                                               Highlighter* highlighter) {
   const char* at = line.nextEvent(kColour ? highlighter->events() : kNoColour);
   for (;;) {
     line.advanceTo(at);
@@ -203,7 +208,7 @@ template <bool kColour>
       if constexpr (kColour) {
         // The commonest first: the words up to the next byte the reader stops at, which it
         // often knows then.
-        if (SyntaxHighlighter::startsWord(byte)) {
+        if (Highlighter::startsWord(byte)) {
           const Outcome outcome = highlighter->words(line, page);
           if (outcome == Outcome::atStop) {
             at = line.next();
@@ -232,19 +237,70 @@ template <bool kColour>
   }
 }
 
-// Every line of the source; with a highlighter when kColour is set.
-template <bool kColour>
+// The anchor of a line, <a id="L<n>"> with the line's number, its tag held with the padding
+// that markup has. For a numbered line the tag links to the line too, and the line's number is
+// the link's text; on any other line the element is empty.
+class LineAnchor {
+ public:
+  void setNumber(std::uint64_t number) {
+    char digits[24];
+    const char* digitsEnd = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    const std::string_view n(digits, static_cast<std::size_t>(digitsEnd - digits));
+    char* at = bytes_.data();
+    auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    put("<a id=\"L");
+    put(n);
+    const std::size_t idEnd = static_cast<std::size_t>(at - bytes_.data());
+    put("\" href=\"#L");
+    put(n);
+    put("\">");
+    linkSize_ = static_cast<std::size_t>(at - bytes_.data());
+    // The empty element follows the link's tag: its id's part, then "\"></a>".
+    emptyAt_ = linkSize_;
+    put(std::string_view(bytes_.data(), idEnd));
+    put("\"></a>");
+    emptySize_ = static_cast<std::size_t>(at - bytes_.data()) - emptyAt_;
+  }
+  std::string_view linkTag() const { return {bytes_.data(), linkSize_}; }
+  std::string_view emptyElement() const { return {bytes_.data() + emptyAt_, emptySize_}; }
+
+ private:
+  // Two tags of at most 60 bytes each, and the padding after the second.
+  std::array<char, 128 + kMarkupPadding> bytes_{};
+  std::size_t linkSize_ = 0;
+  std::size_t emptyAt_ = 0;
+  std::size_t emptySize_ = 0;
+};
+
+// Every line of the source; with a highlighter when kColour is set, and with an anchor on
+// every line when kAnchors is.
+template <bool kColour, bool kAnchors, class Highlighter>
 [[gnu::always_inline]] inline void writeLines(LineReader& line, PageLine& page,
-                                              SyntaxHighlighter* highlighter,
+                                              Highlighter* highlighter,
                                               const HighlightSettings& settings,
                                               ConversionStats& stats) {
   LineNumberPrefix lineNumberPrefix(settings.textColor);
+  [[maybe_unused]] LineAnchor anchor;
   const bool showLineNumbers = settings.showLineNumbers;
   std::uint64_t lines = 0;
   std::uint64_t characters = 0;
   while (line.startLine()) {
     ++lines;
-    if (showLineNumbers && !line.lineIsEmpty()) page.putFirst(lineNumberPrefix.text());
+    if constexpr (kAnchors) {
+      anchor.setNumber(lines);
+      if (showLineNumbers && !line.lineIsEmpty()) {
+        page.putFirst(anchor.linkTag());
+        page.putFirst(lineNumberPrefix.text());
+        page.putFirst(kLinkEnd);
+      } else {
+        page.putFirst(anchor.emptyElement());
+      }
+    } else {
+      if (showLineNumbers && !line.lineIsEmpty()) page.putFirst(lineNumberPrefix.text());
+    }
     page.startPlain(line.next());
     // Counted up once the prefix is written, for the next line: a prefix read in 16-byte moves
     // right after one of its bytes was stored would wait for the store.
@@ -289,11 +345,23 @@ void putTitle(PageLine& page, std::string_view name) {
   }
 }
 
-void putHead(PageLine& page, const std::string& pageName, const HighlightSettings& settings) {
+// Each line of lines, which end in '\n', as a line of the page.
+void putLines(PageLine& page, std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    page.putText(lines.substr(0, end));
+    page.newLine();
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+  }
+}
+
+void putHead(PageLine& page, const std::string& pageName, const HighlightSettings& settings,
+             const PageAdditions* additions) {
   for (std::string_view line : kPageStart) {
     page.putText(line);
     page.newLine();
   }
+  if (additions != nullptr) putLines(page, additions->headLines);
   page.putText(kTitleStart);
   putTitle(page, pageName);
   page.putText(kTitleEnd);
@@ -306,6 +374,10 @@ void putHead(PageLine& page, const std::string& pageName, const HighlightSetting
   page.putText(settings.textColor);
   page.putText(kBodyStartEnd);
   page.newLine();
+  if (additions != nullptr && !additions->beforeText.empty()) {
+    page.putText(additions->beforeText);
+    page.newLine();
+  }
   page.putText(kPreStart);
 }
 
@@ -318,24 +390,55 @@ void putTail(PageLine& page) {
   page.flush();
 }
 
+template <bool kAnchors, class Highlighter>
+void writeWhole(TextBlocks& source, LineSink& sink, const std::string& pageName,
+                const HighlightSettings& settings, ConversionStats& stats,
+                const KeywordIndex* keywords, const PageAdditions* additions,
+                ClassifyBlock classify) {
+  // Everything the loop below uses lives here and never leaves: the compiler may keep it all in
+  // registers, whatever the stores of the page's bytes might otherwise alias.
+  PageLine page(sink);
+  putHead(page, pageName, settings, additions);
+  BlockScanner scanner(classify);
+  LineReader line(source, scanner);
+  if (keywords) {
+    Highlighter highlighter(*keywords, settings, additions != nullptr ? additions->links : nullptr);
+    writeLines<true, kAnchors>(line, page, &highlighter, settings, stats);
+  } else {
+    writeLines<false, kAnchors, Highlighter>(line, page, nullptr, settings, stats);
+  }
+  putTail(page);
+}
+
 }  // namespace
 
 void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
                const HighlightSettings& settings, ConversionStats& stats,
                const KeywordIndex* keywords, ClassifyBlock classify) {
-  // Everything the loop below uses lives here and never leaves: the compiler may keep it all in
-  // registers, whatever the stores of the page's bytes might otherwise alias.
-  PageLine page(sink);
-  putHead(page, pageName, settings);
-  BlockScanner scanner(classify);
-  LineReader line(source, scanner);
-  if (keywords) {
-    SyntaxHighlighter highlighter(*keywords, settings);
-    writeLines<true>(line, page, &highlighter, settings, stats);
+  writeWhole<false, SyntaxHighlighter>(source, sink, pageName, settings, stats, keywords, nullptr,
+                                       classify);
+}
+
+void writePage(TextBlocks& source, LineSink& sink, const std::string& pageName,
+               const HighlightSettings& settings, ConversionStats& stats,
+               const KeywordIndex* keywords, const PageAdditions& additions,
+               ClassifyBlock classify) {
+  // Four loops, each compiled for what it carries, so that javapage's own has nothing more.
+  if (additions.anchors) {
+    if (additions.links != nullptr && keywords != nullptr) {
+      writeWhole<true, BasicSyntaxHighlighter<true>>(source, sink, pageName, settings, stats,
+                                                     keywords, &additions, classify);
+    } else {
+      writeWhole<true, SyntaxHighlighter>(source, sink, pageName, settings, stats, keywords,
+                                          &additions, classify);
+    }
+  } else if (additions.links != nullptr && keywords != nullptr) {
+    writeWhole<false, BasicSyntaxHighlighter<true>>(source, sink, pageName, settings, stats,
+                                                    keywords, &additions, classify);
   } else {
-    writeLines<false>(line, page, nullptr, settings, stats);
+    writeWhole<false, SyntaxHighlighter>(source, sink, pageName, settings, stats, keywords,
+                                         &additions, classify);
   }
-  putTail(page);
 }
 
 }  // namespace javapage

@@ -5,6 +5,7 @@
 
 #include "convert/byte_classes.h"
 #include "convert/keyword_index.h"
+#include "convert/page_additions.h"
 #include "javapage/conversion_stats.h"
 #include "javapage/highlight_settings.h"
 #include "platform/line_sink.h"
@@ -20,5 +21,11 @@ namespace javapage {
 void writePage(TextBlocks& source, LineSink& page, const std::string& pageName,
                const HighlightSettings& settings, ConversionStats& stats,
                const KeywordIndex* keywords, ClassifyBlock classify = classifierForThisMachine());
+
+// The same page with additions, put in as it is written: without them it is the page above.
+void writePage(TextBlocks& source, LineSink& page, const std::string& pageName,
+               const HighlightSettings& settings, ConversionStats& stats,
+               const KeywordIndex* keywords, const PageAdditions& additions,
+               ClassifyBlock classify = classifierForThisMachine());
 
 }  // namespace javapage

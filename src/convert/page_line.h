@@ -61,8 +61,16 @@ class PageLine {
   }
 
   // Markup before the line's first byte, which comes next: the line number's prefix.
-  [[gnu::always_inline]] void putFirst(const PaddedText& markup) {
-    putFixed(markup.text().data(), markup.text().size());
+  [[gnu::always_inline]] void putFirst(const PaddedText& markup) { putFirst(markup.text()); }
+  // Markup held with kMarkupPadding readable bytes after it.
+  [[gnu::always_inline]] void putFirst(std::string_view markup) {
+    putFixed(markup.data(), markup.size());
+  }
+  [[gnu::always_inline]] void putFirst(const ShortMarkup& markup) {
+    if (markup.size > static_cast<std::size_t>(end_ - next_))
+      return putSlowly(markup.bytes.data(), markup.size);
+    std::memcpy(next_, markup.bytes.data(), 16);
+    next_ += markup.size;
   }
 
   // The plain bytes up to to go now: before the source's block is left.

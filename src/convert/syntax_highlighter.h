@@ -1,9 +1,10 @@
-// Colours string literals, comments and the words of the keyword table. The document writer
-// offers it every byte it does not write itself, among those the highlighter asks for. Its
-// operations are all inline, so that the writer's loop keeps the highlighter's state in
-// registers.
+// Colours string literals, comments and the words of the keyword table, and with links on,
+// puts a link around each word of code that links somewhere. The document writer offers it
+// every byte it does not write itself, among those the highlighter asks for. Its operations are
+// all inline, so that the writer's loop keeps the highlighter's state in registers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,26 +12,35 @@
 #include "convert/escaped_bytes.h"
 #include "convert/keyword_index.h"
 #include "convert/line_reader.h"
+#include "convert/page_additions.h"
 #include "convert/page_line.h"
 #include "convert/page_markup.h"
 #include "javapage/highlight_settings.h"
 
 namespace javapage {
 
-class SyntaxHighlighter {
- public:
-  // What handleByte did with a byte.
-  enum class Outcome {
-    declined,  // nothing: the writer writes the byte
-    handled,   // wrote the byte and took it, with whatever it needed of the bytes after it
-    atStop,    // as handled, and the reader is at the next byte it stops at
-    needMore,  // nothing yet: the block ends before what the byte starts can be told
-  };
+// What the highlighter did with a byte.
+enum class HighlightOutcome {
+  declined,  // nothing: the writer writes the byte
+  handled,   // wrote the byte and took it, with whatever it needed of the bytes after it
+  atStop,    // as handled, and the reader is at the next byte it stops at
+  needMore,  // nothing yet: the block ends before what the byte starts can be told
+};
 
-  SyntaxHighlighter(const KeywordIndex& keywords, const HighlightSettings& settings)
+template <bool kLinks>
+class BasicSyntaxHighlighter {
+ public:
+  using Outcome = HighlightOutcome;
+
+  // links is used only with kLinks, and must then be given.
+  BasicSyntaxHighlighter(const KeywordIndex& keywords, const HighlightSettings& settings,
+                         WordLinks* links = nullptr)
       : commentStart_(fontStart(settings.commentColor)),
         stringStart_(fontStart(settings.stringColor) + std::string(kQuoteEntity.text())),
-        keywords_(keywords) {}
+        keywords_(keywords),
+        links_(links),
+        longestWord_(kLinks ? std::max(keywords.longestKey(), links->longest())
+                            : keywords.longestKey()) {}
 
   // Where the highlighter is in the source.
   enum class State : std::uint8_t { code, string, lineComment, blockComment };
@@ -87,14 +97,24 @@ class SyntaxHighlighter {
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
-    const LineReader::Words taken = line.advanceOverWords(
-        [&](const char* begin, std::size_t size) { return keywords_.mayBeKey(begin, size); },
-        [&](const char* begin, const char* end) {
-          if (const KeywordMarkup* keyword =
-                  keywords_.findPastFilter({begin, static_cast<std::size_t>(end - begin)})) {
-            page.replace(begin, end, keyword->markup);
-          }
-        });
+    LineReader::Words taken;
+    if constexpr (kLinks) {
+      taken = line.advanceOverWords(
+          [&](const char* begin, std::size_t size) {
+            return static_cast<bool>(keywords_.mayBeKey(begin, size) |
+                                     links_->mayLink(begin, size));
+          },
+          [&](const char* begin, const char* end) { putWord(begin, end, page); });
+    } else {
+      taken = line.advanceOverWords(
+          [&](const char* begin, std::size_t size) { return keywords_.mayBeKey(begin, size); },
+          [&](const char* begin, const char* end) {
+            if (const KeywordMarkup* keyword =
+                    keywords_.findPastFilter({begin, static_cast<std::size_t>(end - begin)})) {
+              page.replace(begin, end, keyword->markup);
+            }
+          });
+    }
     switch (taken) {
       case LineReader::Words::toStop:
         return Outcome::atStop;
@@ -107,15 +127,17 @@ class SyntaxHighlighter {
 
   // The word that starts at line.next(), a letter or underscore: the reader stops at one in code
   // only. It nearly always lies whole in the block. One that reaches the block's end is read
-  // whole from the next block while it may still be a key; a longer one cannot be, and goes
-  // out as it comes: the classifier carries it on into the next block, where its bytes start no
-  // word.
+  // whole from the next block while it may still be a key or a link; a longer one cannot be,
+  // and goes out as it comes: the classifier carries it on into the next block, where its bytes
+  // start no word.
   [[gnu::always_inline]] Outcome word(LineReader& line, PageLine& page) {
     const char* begin = line.next();
     const char* end = line.wordEnd();
     const auto size = static_cast<std::size_t>(end - begin);
     if (end == line.blockEnd() && !line.ended()) {
-      if (size <= keywords_.longestKey()) return Outcome::needMore;
+      if (size <= longestWord_) return Outcome::needMore;
+    } else if constexpr (kLinks) {
+      putWord(begin, end, page);
     } else if (const KeywordMarkup* keyword = keywords_.find({begin, size})) {
       page.replace(begin, end, keyword->markup);
     }
@@ -124,6 +146,18 @@ class SyntaxHighlighter {
   }
 
  private:
+  // A word of code with links on: the keyword's markup for a key, and around it, or around the
+  // word itself, the link for a word that links somewhere.
+  [[gnu::always_inline]] void putWord(const char* begin, const char* end, PageLine& page) {
+    const std::string_view word(begin, static_cast<std::size_t>(end - begin));
+    const PaddedText* link =
+        links_->mayLink(begin, word.size()) ? links_->linkStartFor(word) : nullptr;
+    if (link != nullptr) page.insert(begin, *link);
+    if (const KeywordMarkup* keyword = keywords_.find(word))
+      page.replace(begin, end, keyword->markup);
+    if (link != nullptr) page.insert(end, kLinkEnd);
+  }
+
   // A double quote opens a string in code and closes one in a string; in a comment it is text,
   // for the writer.
   [[gnu::always_inline]] Outcome doubleQuote(LineReader& line, PageLine& page) {
@@ -184,7 +218,11 @@ class SyntaxHighlighter {
   PaddedText commentStart_;
   PaddedText stringStart_;  // the element's tag and the opening double quote
   const KeywordIndex& keywords_;
+  WordLinks* links_;
+  std::size_t longestWord_;  // bytes of the longest word that may be a key or a link
   State state_ = State::code;
 };
+
+using SyntaxHighlighter = BasicSyntaxHighlighter<false>;
 
 }  // namespace javapage

@@ -1,5 +1,6 @@
 #include "site/page_additions.h"
 
+#include <optional>
 #include <vector>
 
 #include "convert/document_writer.h"
@@ -11,19 +12,18 @@
 
 namespace javapage::site {
 
+// One line of each.
+const std::string_view kHeadLines =
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<style>html{-webkit-text-size-adjust:100%;text-size-adjust:100%}"
+    "nav{font:small sans-serif;margin:0 0 1em}"
+    "pre a{color:inherit;text-decoration:none}pre a[href]:hover{text-decoration:underline}"
+    "</style>\n";
+
 namespace {
 
 constexpr std::string_view kHeadStart = "<html>\r\n<head>\r\n";
 constexpr std::string_view kPreStart = "<pre>";
-
-// One line of each, in the head after "<head>".
-constexpr std::string_view kMeta =
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n";
-constexpr std::string_view kStyle =
-    "<style>html{-webkit-text-size-adjust:100%;text-size-adjust:100%}"
-    "nav{font:small sans-serif;margin:0 0 1em}"
-    "pre a{color:inherit;text-decoration:none}pre a[href]:hover{text-decoration:underline}"
-    "</style>\r\n";
 
 // One more, in decimal digits.
 void countUp(std::string& digits) {
@@ -111,19 +111,17 @@ Element elementOf(std::string_view content) {
 // and the words that are a colour's element of their own, each with the address links gives.
 class Linker {
  public:
-  explicit Linker(const LinkRules& links) : links_(links) {}
+  explicit Linker(WordLinks& links) : links_(links) {}
 
   // Appends text, one line or part of one, to out with its links.
   void put(std::string_view text, std::string& out) {
     std::size_t copied = 0;
     std::size_t at = 0;
-    auto link = [&](std::size_t from, std::size_t to, const std::string& href) {
+    auto link = [&](std::size_t from, std::size_t to, const PaddedText& start) {
       out += text.substr(copied, from - copied);
-      out += "<a href=\"";
-      out += href;
-      out += "\">";
+      out += start.text();
       out += text.substr(from, to - from);
-      out += "</a>";
+      out += kLinkEnd.text();
       copied = to;
     };
     while (at < text.size()) {
@@ -148,9 +146,7 @@ class Linker {
           if (wordEnd != std::string_view::npos) {
             const std::size_t end = wordEnd + kFontEnd.size;
             const std::string_view raw = text.substr(tagEnd + 1, wordEnd - tagEnd - 1);
-            if (const std::optional<std::string> href = hrefOfWord(raw); href) {
-              link(at, end, *href);
-            }
+            if (const PaddedText* start = linkOfWord(raw)) link(at, end, *start);
             at = end;
             continue;
           }
@@ -184,8 +180,8 @@ class Linker {
       // A word that starts with a digit is a number, not a name.
       if (!(c >= '0' && c <= '9')) {
         const std::string_view raw = text.substr(at, end - at);
-        const std::optional<std::string> href = references ? hrefOfWord(raw) : hrefOfPlain(raw);
-        if (href) link(at, end, *href);
+        const PaddedText* start = references ? linkOfWord(raw) : linkOfPlain(raw);
+        if (start != nullptr) link(at, end, *start);
       }
       at = end;
     }
@@ -193,17 +189,16 @@ class Linker {
   }
 
  private:
-  std::optional<std::string> hrefOfPlain(std::string_view word) const {
-    if (!links_.mayBeLink(word)) return std::nullopt;
-    return links_.linkFor(word);
+  const PaddedText* linkOfPlain(std::string_view word) {
+    return links_.mayLink(word) ? links_.linkStartFor(word) : nullptr;
   }
   // A word as the page holds it, references and all.
-  std::optional<std::string> hrefOfWord(std::string_view raw) {
-    if (raw.empty() || wordAt(raw, word_) != raw.size()) return std::nullopt;
-    return hrefOfPlain(word_);
+  const PaddedText* linkOfWord(std::string_view raw) {
+    if (raw.empty() || wordAt(raw, word_) != raw.size()) return nullptr;
+    return linkOfPlain(word_);
   }
 
-  const LinkRules& links_;
+  WordLinks& links_;
   std::vector<Element> open_;  // the colours' elements open at the cursor, innermost last
   std::string word_;
 };
@@ -224,9 +219,18 @@ std::string pageHead(const std::string& pageName, const HighlightSettings& setti
   return page;
 }
 
+std::string navLine(std::string_view sourcePath, std::string_view indexHref) {
+  std::string nav = "<nav><a href=\"";
+  nav += htmlText(indexHref, false);
+  nav += "\">Index</a> &#x203A; ";
+  nav += htmlText(sourcePath, true);
+  nav += "</nav>";
+  return nav;
+}
+
 bool withAdditions(std::string_view page, std::string_view head, std::uint64_t lines,
-                   const HighlightSettings& settings, std::string_view sourcePath,
-                   std::string_view indexHref, const LinkRules* links, std::string& out) {
+                   const HighlightSettings& settings, std::string_view nav, WordLinks* links,
+                   std::string& out) {
   if (!page.starts_with(head) || !page.ends_with(kPageTail) || !head.starts_with(kHeadStart) ||
       !head.ends_with(kPreStart) || page.size() < head.size() + kPageTail.size()) {
     return false;
@@ -234,14 +238,15 @@ bool withAdditions(std::string_view page, std::string_view head, std::uint64_t l
   out.clear();
   out.reserve(page.size() + page.size() / 8 + 1024);
   out += kHeadStart;
-  out += kMeta;
-  out += kStyle;
+  for (std::string_view rest = kHeadLines; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    out += rest.substr(0, end);
+    out += "\r\n";
+    rest.remove_prefix(end + 1);
+  }
   out += head.substr(kHeadStart.size(), head.size() - kHeadStart.size() - kPreStart.size());
-  out += "<nav><a href=\"";
-  out += htmlText(indexHref, false);
-  out += "\">Index</a> &#x203A; ";
-  out += htmlText(sourcePath, true);
-  out += "</nav>\r\n";
+  out += nav;
+  out += "\r\n";
   out += kPreStart;
 
   const std::string fontStart = javapage::fontStart(settings.textColor);

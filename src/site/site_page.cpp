@@ -10,14 +10,58 @@
 
 namespace javapage::site {
 
+namespace {
+
+bool isWriterWord(std::string_view name) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (name.empty() || !letter(name.front())) return false;
+  for (const char c : name) {
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+// The links of one page, each class name's worked out once.
+class PageLinks final : public WordLinks {
+ public:
+  PageLinks(const SiteSettings& site, std::size_t source)
+      : WordLinks(site.classFilter), site_(site), source_(source) {}
+
+  const PaddedText* linkStartFor(std::string_view word) override {
+    auto found = known_.find(word);
+    if (found == known_.end()) {
+      std::optional<PaddedText> start;
+      if (const std::optional<std::string> href = linkFor(site_, source_, word)) {
+        std::string tag = "<a href=\"";
+        tag += *href;
+        tag += "\">";
+        start.emplace(tag);
+      }
+      found = known_.emplace(word, std::move(start)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+  }
+
+ private:
+  const SiteSettings& site_;
+  std::size_t source_;
+  std::unordered_map<std::string, std::optional<PaddedText>, WordHash, std::equal_to<>> known_;
+};
+
+}  // namespace
+
 void indexClasses(SiteSettings& site) {
   site.classes.clear();
   for (std::size_t i = 0; i < site.sources.size(); ++i) {
     const std::string& name = site.sources[i].name;
     site.classes[name.substr(0, name.size() - 5)].push_back(i);
   }
-  site.classFilter = LinkRules();
-  for (const auto& [name, sources] : site.classes) site.classFilter.allow(name);
+  site.classFilter = WordFilter();
+  site.linksInPass = true;
+  for (const auto& [name, sources] : site.classes) {
+    site.classFilter.allow(name);
+    if (!isWriterWord(name)) site.linksInPass = false;
+  }
 }
 
 std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
@@ -63,41 +107,37 @@ PageOutcome buildSitePage(std::size_t index, TextBlocks& text, const SiteSetting
   KeywordTable keywords = site.keywords;
   keywords.insert_or_assign(classNameFor(sourceName), site.settings.classNameColor);
 
+  std::string indexHref;
+  for (std::size_t i = 0; i < source.folders.size(); ++i) indexHref += "../";
+  indexHref += "index.html";
+  const std::string nav = navLine(pathOf(source.folders, source.name), indexHref);
+  PageLinks links(site, index);
+  PageAdditions additions{
+      .headLines = kHeadLines, .beforeText = nav, .anchors = true, .links = &links};
+  const bool inPass = !site.plain && site.linksInPass;
+
   ConversionStats stats;
   {
     TextWriteBuf page(1);
     page.fillInPlace(buffer, kTextBufferSize);
-    convertToHtml(text, page, pageName, keywords, site.settings, stats);
+    convertToHtml(text, page, pageName, keywords, site.settings, stats,
+                  inPass ? &additions : nullptr);
     page.detach();
   }
   outcome.lines = stats.lineCount;
   outcome.characters = stats.characterCount;
   outcome.longLines = stats.longLines->size();
+  outcome.written = true;
+  bytes = buffer;
+  if (site.plain || inPass) return outcome;
 
-  if (site.plain) {
-    bytes = buffer;
-    outcome.written = true;
-    return outcome;
-  }
-  std::string indexHref;
-  for (std::size_t i = 0; i < source.folders.size(); ++i) indexHref += "../";
-  indexHref += "index.html";
-  const std::string head = pageHead(pageName, site.settings);
-  // The page's links, each class name worked out once.
-  std::unordered_map<std::string, std::optional<std::string>, WordHash, std::equal_to<>> known;
-  LinkRules links = site.classFilter;
-  links.linkFor = [&site, index, &known](std::string_view word) {
-    auto found = known.find(word);
-    if (found == known.end()) found = known.emplace(word, linkFor(site, index, word)).first;
-    return found->second;
-  };
-  if (!withAdditions(buffer, head, stats.lineCount, site.settings,
-                     pathOf(source.folders, source.name), indexHref, &links, buffers.added)) {
+  if (!withAdditions(buffer, pageHead(pageName, site.settings), stats.lineCount, site.settings, nav,
+                     &links, buffers.added)) {
+    outcome.written = false;
     outcome.reason = "its page is not framed as javapage frames one";
     return outcome;
   }
   bytes = buffers.added;
-  outcome.written = true;
   return outcome;
 }
 

@@ -36,10 +36,14 @@ struct SiteSettings {
   // The sources by their class name, the name of their file without ".java", and the filter
   // in front of them.
   std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> classes;
-  LinkRules classFilter;
+  WordFilter classFilter;
+  // Whether every class name is a word as the writer tells words, letters, digits and the
+  // underscore from a letter or underscore on: the links then go in as the page is written,
+  // and otherwise afterwards, by a pass that knows the words of every script.
+  bool linksInPass = true;
 };
 
-// Fills site.classes from site.sources.
+// Fills site.classes, classFilter and linksInPass from site.sources.
 void indexClasses(SiteSettings& site);
 
 // The address from source's page of the page of the source whose class is named word: the one

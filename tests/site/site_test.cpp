@@ -227,6 +227,28 @@ Setup laidOut(std::vector<std::string> args, std::vector<File> files) {
   return setup;
 }
 
+// The links go in as each page is written while every class name of the site is a word of
+// letters, digits and the underscore, and afterwards, by a pass that knows the words of every
+// script, once one is not. A source of such a name in a folder of its own, named by no other
+// source, turns the second way on: every other page must come out the same either way.
+void expectTheSamePagesEitherWay(const std::vector<File>& files, const std::string& root) {
+  const Outcome inPass = runProgram(laidOut({root}, files));
+  ASSERT_EQ(inPass.exitCode, 0) << inPass.err;
+  std::vector<File> more = files;
+  more.push_back({root + "/ü/Über.java", "class Über {}\n"});
+  const Outcome afterwards = runProgram(laidOut({root}, more));
+  ASSERT_EQ(afterwards.exitCode, 0) << afterwards.err;
+  int pages = 0;
+  for (const File& page : inPass.files) {
+    if (!page.name.starts_with("site/") || page.name == "site/index.html") continue;
+    const std::optional<std::string> other = fileIn(afterwards, page.name);
+    ASSERT_TRUE(other) << page.name;
+    EXPECT_EQ(page.bytes, *other) << page.name;
+    ++pages;
+  }
+  EXPECT_GT(pages, 0);
+}
+
 // Each page is javapage's page of its source with additions that only add: taken away, the
 // bytes are javapage's own; with --plain the page is javapage's outright. Every line has its
 // anchor, and every link lands.
@@ -295,6 +317,26 @@ TEST(Pages, LinkTheClassNamesOfOtherSources) {
   const std::string other = *fileIn(outcome, "site/c/Other.html");
   EXPECT_NE(other.find("{ X x; <a href=\"../b/Y.html\">Y</a> y; Xs z;"), std::string::npos)
       << other;
+  expectEveryLinkLands(outcome, "site");
+  expectTheSamePagesEitherWay(withKeywords(files, keywords), "src");
+  expectTheSamePagesEitherWay(withKeywords(kMadeSources, keywords), "src");
+}
+
+// A class named in another script than Latin's links as any other does.
+TEST(Pages, LinkClassNamesInAnyScript) {
+  const std::vector<File> files = {
+      {"src/数据.java", "class 数据 {}\n"},
+      {"src/B.java", "class B {}\n"},
+      {"src/User.java", "class User { 数据 d; B b; }\n"},
+  };
+  const Outcome outcome = runProgram(laidOut({"src"}, withKeywords(files, kKeywords)));
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::string user = *fileIn(outcome, "site/User.html");
+  EXPECT_NE(user.find("<a href=\"%E6%95%B0%E6%8D%AE.html\">&#x6570;&#x636E;</a> d; "
+                      "<a href=\"B.html\">B</a> b;"),
+            std::string::npos)
+      << user;
+  EXPECT_EQ(withoutAdditions(user), javapagePage(files[2].bytes, "User.java", kKeywords));
   expectEveryLinkLands(outcome, "site");
 }
 
@@ -446,6 +488,7 @@ TEST(Pages, OfJavaUtilAreJavapagesPages) {
         << page;
   }
   expectEveryLinkLands(outcome, "site");
+  expectTheSamePagesEitherWay(withKeywords(files, keywords), "util");
 }
 
 }  // namespace
