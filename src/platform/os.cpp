@@ -21,4 +21,10 @@ bool isSameFile(int fd, int otherFd) {
          one.device == other.device && one.file == other.file;
 }
 
+bool placeFile(const std::string& root, const std::vector<std::string>& folders,
+               const std::string& name, const char* bytes, std::size_t size, std::string& reason) {
+  PageFolder folder;
+  return folder.open(root, folders, reason) && folder.place(name, bytes, size, reason);
+}
+
 }  // namespace javapage::os

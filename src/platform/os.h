@@ -105,11 +105,42 @@ bool isSameFile(int fd, const std::string& name);
 // True when the files open on the two descriptors are one file.
 bool isSameFile(int fd, int otherFd);
 
-// Writes bytes, as they are, as the file name in a folder beneath root: the folders in turn,
-// each made where it is missing. No link among the folders is followed, and the file takes its
-// name only once it is written whole and closed: a new file of its own, moved over whatever
-// held the name (a file or a link, which is replaced, not followed). False on failure, with
-// reason set to what the system said.
+// A folder beneath an output folder that files are placed in one after another: opened once,
+// made where it is missing, and never reached through a link.
+class PageFolder {
+ public:
+  PageFolder() = default;
+  ~PageFolder();
+  PageFolder(const PageFolder&) = delete;
+  PageFolder& operator=(const PageFolder&) = delete;
+
+  // Opens root's folders in turn, each made where it is missing; nothing to do when they are
+  // open already. No link among them is followed. False on failure, with reason set to what
+  // the system said.
+  bool open(const std::string& root, const std::vector<std::string>& folders, std::string& reason);
+
+  // Writes bytes, as they are, as the file name in the open folder. A name that holds nothing
+  // yet is made new and written, and removed again when the write fails; any other takes its
+  // file only once it is written whole and closed: a new file of its own, moved over whatever
+  // held the name (a file or a link, which is replaced, not followed). So no file is ever
+  // written through, and no old file is lost to a failed write. False on failure, with reason
+  // set to what the system said.
+  bool place(const std::string& name, const char* bytes, std::size_t size, std::string& reason);
+
+ private:
+  void close();
+
+  bool open_ = false;
+  std::string root_;
+  std::vector<std::string> folders_;
+#ifdef _WIN32
+  std::wstring path_;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// Places one file as PageFolder places it, in the folders beneath root.
 bool placeFile(const std::string& root, const std::vector<std::string>& folders,
                const std::string& name, const char* bytes, std::size_t size, std::string& reason);
 

@@ -127,6 +127,8 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Hands the descriptor over: it is no longer closed here.
+  void release() { fd_ = AT_FDCWD; }
   void reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
@@ -279,20 +281,32 @@ std::string systemError(int error) { return std::generic_category().message(erro
 
 }  // namespace
 
-bool placeFile(const std::string& root, const std::vector<std::string>& folders,
-               const std::string& name, const char* bytes, std::size_t size, std::string& reason) {
+PageFolder::~PageFolder() { close(); }
+
+void PageFolder::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  open_ = false;
+}
+
+bool PageFolder::open(const std::string& root, const std::vector<std::string>& folders,
+                      std::string& reason) {
+  if (open_ && root == root_ && folders == folders_) return true;
+  close();
   Descriptor dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) {
     reason = systemError(errno);
     return false;
   }
   for (const std::string& folder : folders) {
-    if (::mkdirat(dir.get(), folder.c_str(), 0777) != 0 && errno != EEXIST) {
-      reason = systemError(errno);
-      return false;
+    int next = ::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT) {
+      if (::mkdirat(dir.get(), folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        reason = systemError(errno);
+        return false;
+      }
+      next = ::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
-    const int next =
-        ::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
       const int error = errno;
       struct stat info {};
@@ -304,33 +318,76 @@ bool placeFile(const std::string& root, const std::vector<std::string>& folders,
     }
     dir.reset(next);
   }
+  fd_ = dir.get();
+  dir.release();
+  root_ = root;
+  folders_ = folders;
+  open_ = true;
+  return true;
+}
+
+namespace {
+
+// Writes bytes to the file just made on fd: 0, or the error that stopped it.
+int writeWhole(int fd, const char* bytes, std::size_t size) {
+  if (writeAll(fd, bytes, size)) return 0;
+  return errno == 0 ? EIO : errno;
+}
+
+int closeMade(int fd, int error) {
+  if (::close(fd) != 0 && error == 0) return errno == 0 ? EIO : errno;
+  return error;
+}
+
+}  // namespace
+
+bool PageFolder::place(const std::string& name, const char* bytes, std::size_t size,
+                       std::string& reason) {
+  if (!open_) {
+    reason = systemError(EBADF);
+    return false;
+  }
+  // Most names are new, in an output folder made for the run: the file is made under its own
+  // name, which then only ever held what this write put there.
+  int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    int error = writeWhole(fd, bytes, size);
+    struct stat made {};
+    const bool known = error != 0 && ::fstat(fd, &made) == 0;
+    error = closeMade(fd, error);
+    if (error == 0) return true;
+    // Removed only while the name still holds the file made here.
+    struct stat now {};
+    if (known && ::fstatat(fd_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
+      ::unlinkat(fd_, name.c_str(), 0);
+    }
+    reason = systemError(error);
+    return false;
+  }
+  if (errno != EEXIST) {
+    reason = systemError(errno);
+    return false;
+  }
   // A name of its own beside the page's, made new: nothing else is ever written through.
   std::string temporary;
-  int fd = kNoFile;
   for (unsigned attempt = 0; fd < 0; ++attempt) {
     temporary = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::openat(dir.get(), temporary.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0666);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) {
       reason = systemError(errno);
       return false;
     }
   }
-  bool written = writeAll(fd, bytes, size);
-  int error = written ? 0 : errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = errno;
+  int error = closeMade(fd, writeWhole(fd, bytes, size));
+  if (error == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlinkat(fd_, temporary.c_str(), 0);
+    reason = systemError(error);
+    return false;
   }
-  if (written && ::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    ::unlinkat(dir.get(), temporary.c_str(), 0);
-    reason = systemError(error == 0 ? EIO : error);
-  }
-  return written;
+  return true;
 }
 
 bool isLink(const std::string& name) {

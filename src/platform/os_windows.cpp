@@ -364,11 +364,19 @@ bool isPlainFolder(const std::wstring& path) {
 
 }  // namespace
 
-bool placeFile(const std::string& root, const std::vector<std::string>& folders,
-               const std::string& name, const char* bytes, std::size_t size, std::string& reason) {
+PageFolder::~PageFolder() { close(); }
+
+void PageFolder::close() {
+  path_.clear();
+  open_ = false;
+}
+
+bool PageFolder::open(const std::string& root, const std::vector<std::string>& folders,
+                      std::string& reason) {
+  if (open_ && root == root_ && folders == folders_) return true;
+  close();
   std::optional<std::wstring> path = wideName(root);
-  const std::optional<std::wstring> wideFile = wideName(name);
-  if (!path || !wideFile) {
+  if (!path) {
     reason = "the name is not UTF-8";
     return false;
   }
@@ -390,19 +398,17 @@ bool placeFile(const std::string& root, const std::vector<std::string>& folders,
       return false;
     }
   }
-  const std::wstring target = *path + L'\\' + *wideFile;
-  std::wstring temporary;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = *path + L"\\." + *wideFile + L"." + std::to_wstring(::GetCurrentProcessId()) +
-                L"-" + std::to_wstring(attempt);
-    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)) {
-      reason = systemError(::GetLastError());
-      return false;
-    }
-  }
+  path_ = std::move(*path);
+  root_ = root;
+  folders_ = folders;
+  open_ = true;
+  return true;
+}
+
+namespace {
+
+// Writes bytes to the file just made: 0, or the error that stopped it.
+DWORD writeWhole(HANDLE file, const char* bytes, std::size_t size) {
   DWORD error = 0;
   while (size > 0 && error == 0) {
     DWORD written = 0;
@@ -414,6 +420,51 @@ bool placeFile(const std::string& root, const std::vector<std::string>& folders,
     bytes += written;
     size -= written;
   }
+  return error;
+}
+
+}  // namespace
+
+bool PageFolder::place(const std::string& name, const char* bytes, std::size_t size,
+                       std::string& reason) {
+  const std::optional<std::wstring> wideFile = wideName(name);
+  if (!open_ || !wideFile) {
+    reason = open_ ? "the name is not UTF-8" : systemError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  const std::wstring target = path_ + L'\\' + *wideFile;
+  // Most names are new, in an output folder made for the run: the file is made under its own
+  // name, which then only ever held what this write put there. The handle is opened for
+  // deletion too, so that a failed file is removed through it, never through its name.
+  HANDLE file = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD error = writeWhole(file, bytes, size);
+    if (error != 0) {
+      FILE_DISPOSITION_INFO dispose{TRUE};
+      ::SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+    }
+    if (::CloseHandle(file) == 0 && error == 0) error = ::GetLastError();
+    if (error == 0) return true;
+    reason = systemError(error);
+    return false;
+  }
+  if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    reason = systemError(::GetLastError());
+    return false;
+  }
+  std::wstring temporary;
+  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = path_ + L"\\." + *wideFile + L"." + std::to_wstring(::GetCurrentProcessId()) +
+                L"-" + std::to_wstring(attempt);
+    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)) {
+      reason = systemError(::GetLastError());
+      return false;
+    }
+  }
+  DWORD error = writeWhole(file, bytes, size);
   if (::CloseHandle(file) == 0 && error == 0) error = ::GetLastError();
   if (error == 0 &&
       ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {

@@ -172,7 +172,9 @@ void TextWriteBuf::fillInPlace(std::string& memory, std::size_t size) {
   attach(-1);
   memory_ = &memory;
   inPlace_ = true;
-  memory.assign(std::max<std::size_t>(size, 2) + 1 + kSpare, '\0');
+  // Memory used before is written over as it is: only the bytes it lacks are made.
+  const std::size_t wanted = std::max<std::size_t>(size, 2) + 1 + kSpare;
+  if (memory.size() < wanted) memory.resize(wanted);
   begin_ = memory.data();
   limit_ = begin_ + memory.size() - kSpare;
   startSpan();

@@ -98,8 +98,9 @@ class TextWriteBuf final : public LineSink {
   void attach(int fd);
   // Starts appending to memory instead, each write as the file's would be.
   void attach(std::string& memory);
-  // Starts filling memory itself, from its start, in a buffer of size bytes that doubles when it
-  // is full: what is written stays where it was put, and nothing goes on before detach().
+  // Starts filling memory itself, from its start, in a buffer of at least size bytes (more when
+  // memory holds more already) that doubles when it is full: what is written stays where it was
+  // put, and nothing goes on before detach().
   void fillInPlace(std::string& memory, std::size_t size);
   // Writes out what the buffer holds and attaches to nothing; memory filled in place is cut to
   // the bytes written.

@@ -1,22 +1,48 @@
 #include "site/site_page.h"
 
+#include <algorithm>
+
 #include "convert/convert_to_html.h"
+#include "convert/page_markup.h"
 #include "driver/file_names.h"
 #include "javapage/conversion_stats.h"
 #include "platform/os.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
 #include "site/page_additions.h"
 
 namespace javapage::site {
 
 namespace {
 
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A word as the writer tells words: letters, digits and the underscore, from a letter or the
+// underscore on.
 bool isWriterWord(std::string_view name) {
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (name.empty() || !letter(name.front())) return false;
-  for (const char c : name) {
-    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  if (name.empty() || !isLetter(name.front())) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return isLetter(c) || isDigit(c); });
+}
+
+// A word that the pass after the writer's can link: letters, digits, the underscore, $ and the
+// characters the page writes as references, not from a digit on. Any other name, such as
+// package-info's, is never a word of code.
+bool isWordOfAnyScript(std::string_view name) {
+  if (name.empty() || isDigit(name.front())) return false;
+  while (!name.empty()) {
+    const int size = utf8::sizeAt(name);
+    if (size > 1) {
+      const char32_t codePoint =
+          utf8::decode(reinterpret_cast<const unsigned char*>(name.data()), size);
+      if (!writtenAsReference(codePoint)) return false;
+      name.remove_prefix(static_cast<std::size_t>(size));
+      continue;
+    }
+    const char c = name.front();
+    if (!isLetter(c) && !isDigit(c) && c != '$') return false;
+    name.remove_prefix(1);
   }
   return true;
 }
@@ -59,8 +85,12 @@ void indexClasses(SiteSettings& site) {
   site.classFilter = WordFilter();
   site.linksInPass = true;
   for (const auto& [name, sources] : site.classes) {
-    site.classFilter.allow(name);
-    if (!isWriterWord(name)) site.linksInPass = false;
+    if (isWriterWord(name)) {
+      site.classFilter.allow(name);
+    } else if (isWordOfAnyScript(name)) {
+      site.classFilter.allow(name);
+      site.linksInPass = false;
+    }
   }
 }
 
@@ -159,8 +189,9 @@ PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, PageBuffe
     return outcome;
   }
   if (!outcome.written) return outcome;
-  outcome.written = os::placeFile(site.output, source.folders, source.pageFile, bytes.data(),
-                                  bytes.size(), outcome.reason);
+  outcome.written = buffers.folder.open(site.output, source.folders, outcome.reason) &&
+                    buffers.folder.place(source.pageFile, bytes.data(), bytes.size(),
+                                         outcome.reason);
   if (!outcome.written) outcome.reason = "the page could not be written: " + outcome.reason;
   return outcome;
 }

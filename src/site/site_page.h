@@ -12,6 +12,7 @@
 
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
+#include "platform/os.h"
 #include "platform/text_blocks.h"
 #include "site/page_additions.h"
 #include "site/source_tree.h"
@@ -37,9 +38,10 @@ struct SiteSettings {
   // in front of them.
   std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> classes;
   WordFilter classFilter;
-  // Whether every class name is a word as the writer tells words, letters, digits and the
-  // underscore from a letter or underscore on: the links then go in as the page is written,
-  // and otherwise afterwards, by a pass that knows the words of every script.
+  // Whether every class name that can be a word of code is a word as the writer tells words,
+  // letters, digits and the underscore from a letter or underscore on: the links then go in as
+  // the page is written, and otherwise afterwards, by a pass that knows the words of every
+  // script and $.
   bool linksInPass = true;
 };
 
@@ -68,6 +70,7 @@ struct PageOutcome {
 struct PageBuffers {
   std::string page;
   std::string added;
+  os::PageFolder folder;  // the folder of the page placed last, open for the next one
 };
 
 // Builds the page of site.sources[source] from text, its bytes, into buffers: outcome.written
