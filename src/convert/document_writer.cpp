@@ -239,39 +239,54 @@ template <bool kColour, class Highlighter>
 
 // The anchor of a line, <a id="L<n>"> with the line's number, its tag held with the padding
 // that markup has. For a numbered line the tag links to the line too, and the line's number is
-// the link's text; on any other line the element is empty.
+// the link's text; on any other line the element is empty. The three places of the number are
+// counted up in place: only a carry out of the last digit writes the tags anew.
 class LineAnchor {
  public:
-  void setNumber(std::uint64_t number) {
+  LineAnchor() { write(1); }
+
+  // From 1 to the next number.
+  [[gnu::always_inline]] void countUp() {
+    ++number_;
+    if (bytes_[lastDigits_[0]] == '9') return write(number_);
+    for (const std::size_t at : lastDigits_) ++bytes_[at];
+  }
+
+  std::string_view linkTag() const { return {bytes_.data(), linkSize_}; }
+  std::string_view emptyElement() const { return {bytes_.data() + linkSize_, emptySize_}; }
+
+ private:
+  void write(std::uint64_t number) {
     char digits[24];
     const char* digitsEnd = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
     const std::string_view n(digits, static_cast<std::size_t>(digitsEnd - digits));
-    char* at = bytes_.data();
-    auto put = [&at](std::string_view text) {
-      std::memcpy(at, text.data(), text.size());
+    std::size_t at = 0;
+    std::size_t field = 0;
+    auto put = [&](std::string_view text) {
+      std::memcpy(bytes_.data() + at, text.data(), text.size());
       at += text.size();
     };
+    auto putNumber = [&] {
+      put(n);
+      lastDigits_[field++] = at - 1;
+    };
     put("<a id=\"L");
-    put(n);
-    const std::size_t idEnd = static_cast<std::size_t>(at - bytes_.data());
+    putNumber();
     put("\" href=\"#L");
-    put(n);
+    putNumber();
     put("\">");
-    linkSize_ = static_cast<std::size_t>(at - bytes_.data());
-    // The empty element follows the link's tag: its id's part, then "\"></a>".
-    emptyAt_ = linkSize_;
-    put(std::string_view(bytes_.data(), idEnd));
+    linkSize_ = at;
+    put("<a id=\"L");
+    putNumber();
     put("\"></a>");
-    emptySize_ = static_cast<std::size_t>(at - bytes_.data()) - emptyAt_;
+    emptySize_ = at - linkSize_;
   }
-  std::string_view linkTag() const { return {bytes_.data(), linkSize_}; }
-  std::string_view emptyElement() const { return {bytes_.data() + emptyAt_, emptySize_}; }
 
- private:
+  std::uint64_t number_ = 1;
   // Two tags of at most 60 bytes each, and the padding after the second.
   std::array<char, 128 + kMarkupPadding> bytes_{};
+  std::array<std::size_t, 3> lastDigits_{};
   std::size_t linkSize_ = 0;
-  std::size_t emptyAt_ = 0;
   std::size_t emptySize_ = 0;
 };
 
@@ -290,7 +305,6 @@ template <bool kColour, bool kAnchors, class Highlighter>
   while (line.startLine()) {
     ++lines;
     if constexpr (kAnchors) {
-      anchor.setNumber(lines);
       if (showLineNumbers && !line.lineIsEmpty()) {
         page.putFirst(anchor.linkTag());
         page.putFirst(lineNumberPrefix.text());
@@ -305,6 +319,7 @@ template <bool kColour, bool kAnchors, class Highlighter>
     // Counted up once the prefix is written, for the next line: a prefix read in 16-byte moves
     // right after one of its bytes was stored would wait for the store.
     lineNumberPrefix.countUp();
+    if constexpr (kAnchors) anchor.countUp();
     if constexpr (kColour) highlighter->beginLine();
     convertLine<kColour>(line, page, highlighter);
     if constexpr (kColour) highlighter->endLine(line, page);

@@ -125,6 +125,13 @@ class BasicKeywordIndex {
 
   std::size_t longestKey() const { return longestKey_; }  // bytes of the longest key (0 for none)
 
+  // The number of the key whose entry find gave: its place among the table's keys but the
+  // empty one, in the table's order.
+  std::size_t keyNumber(const KeywordMarkup* found) const {
+    static_assert(offsetof(Entry, markup) == 0, "an entry starts with its markup");
+    return static_cast<std::size_t>(reinterpret_cast<const Entry*>(found) - entries_.data());
+  }
+
  private:
   using Halves = KeywordHash::Halves;
   static constexpr std::size_t kShortWord = KeywordHash::kShortWord;

@@ -24,7 +24,9 @@ class WordFilter {
   bool mayLink(const char* first, std::size_t size) const {
     return (mayLink_[static_cast<unsigned char>(*first)] & bit(size)) != 0;
   }
-  bool mayLink(std::string_view word) const { return !word.empty() && mayLink(word.data(), word.size()); }
+  bool mayLink(std::string_view word) const {
+    return !word.empty() && mayLink(word.data(), word.size());
+  }
   std::size_t longest() const { return longest_; }  // bytes of the longest word allowed
 
  private:
@@ -37,9 +39,12 @@ class WordFilter {
 // Which words of code link where, behind the filter.
 class WordLinks : public WordFilter {
  public:
-  // The link's start tag, <a href="…">, for a word that passed the filter, or null when it
-  // links nowhere. What it gives stays valid as long as the links do.
-  virtual const PaddedText* linkStartFor(std::string_view word) = 0;
+  // The link's start tag, <a href="…">, for a word that passed the filter and that is followed
+  // by at least kReadsPastWord readable bytes, as the keyword index needs; held with
+  // kMarkupPadding readable bytes after it, and empty when the word links nowhere. What it
+  // gives stays valid until the next call.
+  static constexpr std::size_t kReadsPastWord = 16;
+  virtual std::string_view linkStartFor(std::string_view word) = 0;
 
  protected:
   explicit WordLinks(const WordFilter& filter) : WordFilter(filter) {}

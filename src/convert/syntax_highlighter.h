@@ -150,12 +150,13 @@ class BasicSyntaxHighlighter {
   // word itself, the link for a word that links somewhere.
   [[gnu::always_inline]] void putWord(const char* begin, const char* end, PageLine& page) {
     const std::string_view word(begin, static_cast<std::size_t>(end - begin));
-    const PaddedText* link =
-        links_->mayLink(begin, word.size()) ? links_->linkStartFor(word) : nullptr;
-    if (link != nullptr) page.insert(begin, *link);
-    if (const KeywordMarkup* keyword = keywords_.find(word))
+    const std::string_view link =
+        links_->mayLink(begin, word.size()) ? links_->linkStartFor(word) : std::string_view();
+    if (!link.empty()) page.insert(begin, link);
+    if (const KeywordMarkup* keyword = keywords_.find(word)) {
       page.replace(begin, end, keyword->markup);
-    if (link != nullptr) page.insert(end, kLinkEnd);
+    }
+    if (!link.empty()) page.insert(end, kLinkEnd);
   }
 
   // A double quote opens a string in code and closes one in a string; in a comment it is text,

@@ -117,9 +117,9 @@ class Linker {
   void put(std::string_view text, std::string& out) {
     std::size_t copied = 0;
     std::size_t at = 0;
-    auto link = [&](std::size_t from, std::size_t to, const PaddedText& start) {
+    auto link = [&](std::size_t from, std::size_t to, std::string_view start) {
       out += text.substr(copied, from - copied);
-      out += start.text();
+      out += start;
       out += text.substr(from, to - from);
       out += kLinkEnd.text();
       copied = to;
@@ -146,7 +146,9 @@ class Linker {
           if (wordEnd != std::string_view::npos) {
             const std::size_t end = wordEnd + kFontEnd.size;
             const std::string_view raw = text.substr(tagEnd + 1, wordEnd - tagEnd - 1);
-            if (const PaddedText* start = linkOfWord(raw)) link(at, end, *start);
+            if (const std::string_view start = linkOfWord(raw); !start.empty()) {
+              link(at, end, start);
+            }
             at = end;
             continue;
           }
@@ -180,8 +182,8 @@ class Linker {
       // A word that starts with a digit is a number, not a name.
       if (!(c >= '0' && c <= '9')) {
         const std::string_view raw = text.substr(at, end - at);
-        const PaddedText* start = references ? linkOfWord(raw) : linkOfPlain(raw);
-        if (start != nullptr) link(at, end, *start);
+        const std::string_view start = references ? linkOfWord(raw) : linkOfPlain(raw);
+        if (!start.empty()) link(at, end, start);
       }
       at = end;
     }
@@ -189,18 +191,23 @@ class Linker {
   }
 
  private:
-  const PaddedText* linkOfPlain(std::string_view word) {
-    return links_.mayLink(word) ? links_.linkStartFor(word) : nullptr;
+  // The links read a few bytes past a word's end: the copy has them.
+  std::string_view linkOfPlain(std::string_view word) {
+    if (!links_.mayLink(word)) return {};
+    padded_.assign(word);
+    padded_.append(WordLinks::kReadsPastWord, '\0');
+    return links_.linkStartFor({padded_.data(), word.size()});
   }
   // A word as the page holds it, references and all.
-  const PaddedText* linkOfWord(std::string_view raw) {
-    if (raw.empty() || wordAt(raw, word_) != raw.size()) return nullptr;
+  std::string_view linkOfWord(std::string_view raw) {
+    if (raw.empty() || wordAt(raw, word_) != raw.size()) return {};
     return linkOfPlain(word_);
   }
 
   WordLinks& links_;
   std::vector<Element> open_;  // the colours' elements open at the cursor, innermost last
   std::string word_;
+  std::string padded_;
 };
 
 }  // namespace

@@ -47,31 +47,44 @@ bool isWordOfAnyScript(std::string_view name) {
   return true;
 }
 
-// The links of one page, each class name's worked out once.
+// The links of one page.
 class PageLinks final : public WordLinks {
  public:
-  PageLinks(const SiteSettings& site, std::size_t source)
-      : WordLinks(site.classFilter), site_(site), source_(source) {}
+  PageLinks(const SiteSettings& site, std::size_t source, PageBuffers::LinkTags& made)
+      : WordLinks(site.classFilter), site_(site), source_(source), made_(made) {
+    ++made_.page;
+    if (made_.madeOn.size() != site.classSources.size()) {
+      made_.madeOn.assign(site.classSources.size(), 0);
+      made_.tags.resize(site.classSources.size());
+    }
+  }
 
-  const PaddedText* linkStartFor(std::string_view word) override {
-    auto found = known_.find(word);
-    if (found == known_.end()) {
-      std::optional<PaddedText> start;
-      if (const std::optional<std::string> href = linkFor(site_, source_, word)) {
-        std::string tag = "<a href=\"";
+  std::string_view linkStartFor(std::string_view word) override {
+    static_assert(kReadsPastWord >= KeywordIndex::kReadsPastWord);
+    if (!site_.classIndex) return {};
+    const KeywordMarkup* found = site_.classIndex->find(word);
+    if (found == nullptr) return {};
+    const std::size_t key = site_.classIndex->keyNumber(found);
+    std::string& tag = made_.tags[key];
+    if (made_.madeOn[key] != made_.page) {
+      made_.madeOn[key] = made_.page;
+      tag.clear();
+      if (const std::optional<std::string> href =
+              linkTo(site_, source_, *site_.classSources[key])) {
+        tag = "<a href=\"";
         tag += *href;
         tag += "\">";
-        start.emplace(tag);
+        tag.append(kMarkupPadding, '\0');
       }
-      found = known_.emplace(word, std::move(start)).first;
     }
-    return found->second ? &*found->second : nullptr;
+    return tag.empty() ? std::string_view()
+                       : std::string_view(tag).substr(0, tag.size() - kMarkupPadding);
   }
 
  private:
   const SiteSettings& site_;
   std::size_t source_;
-  std::unordered_map<std::string, std::optional<PaddedText>, WordHash, std::equal_to<>> known_;
+  PageBuffers::LinkTags& made_;
 };
 
 }  // namespace
@@ -84,30 +97,43 @@ void indexClasses(SiteSettings& site) {
   }
   site.classFilter = WordFilter();
   site.linksInPass = true;
+  KeywordTable names;  // sorted, as the index numbers its keys
   for (const auto& [name, sources] : site.classes) {
     if (isWriterWord(name)) {
       site.classFilter.allow(name);
     } else if (isWordOfAnyScript(name)) {
       site.classFilter.allow(name);
       site.linksInPass = false;
+    } else {
+      continue;  // never a word of code
     }
+    names.emplace(name, std::string());
   }
+  site.classSources.clear();
+  for (const auto& [name, colour] : names)
+    site.classSources.push_back(&site.classes.find(name)->second);
+  site.classIndex = std::make_unique<const KeywordIndex>(names);
 }
 
 std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
                                    std::string_view word) {
   const auto found = site.classes.find(word);
   if (found == site.classes.end()) return std::nullopt;
+  return linkTo(site, source, found->second);
+}
+
+std::optional<std::string> linkTo(const SiteSettings& site, std::size_t source,
+                                  const std::vector<std::size_t>& candidates) {
   const std::vector<std::string>& here = site.sources[source].folders;
   std::optional<std::size_t> target;
   std::size_t inFolder = 0;
-  for (const std::size_t candidate : found->second) {
+  for (const std::size_t candidate : candidates) {
     if (site.sources[candidate].folders == here) {
       ++inFolder;
       target = candidate;
     }
   }
-  if (inFolder == 0 && found->second.size() == 1) target = found->second.front();
+  if (inFolder == 0 && candidates.size() == 1) target = candidates.front();
   if (!target || inFolder > 1 || *target == source) return std::nullopt;
   // Up from the page's folder to the one both share, then down to the target's page.
   const SiteSource& to = site.sources[*target];
@@ -141,7 +167,7 @@ PageOutcome buildSitePage(std::size_t index, TextBlocks& text, const SiteSetting
   for (std::size_t i = 0; i < source.folders.size(); ++i) indexHref += "../";
   indexHref += "index.html";
   const std::string nav = navLine(pathOf(source.folders, source.name), indexHref);
-  PageLinks links(site, index);
+  PageLinks links(site, index, buffers.links);
   PageAdditions additions{
       .headLines = kHeadLines, .beforeText = nav, .anchors = true, .links = &links};
   const bool inPass = !site.plain && site.linksInPass;
@@ -189,9 +215,9 @@ PageOutcome writeSitePage(std::size_t index, const SiteSettings& site, PageBuffe
     return outcome;
   }
   if (!outcome.written) return outcome;
-  outcome.written = buffers.folder.open(site.output, source.folders, outcome.reason) &&
-                    buffers.folder.place(source.pageFile, bytes.data(), bytes.size(),
-                                         outcome.reason);
+  outcome.written =
+      buffers.folder.open(site.output, source.folders, outcome.reason) &&
+      buffers.folder.place(source.pageFile, bytes.data(), bytes.size(), outcome.reason);
   if (!outcome.written) outcome.reason = "the page could not be written: " + outcome.reason;
   return outcome;
 }

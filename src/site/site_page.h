@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "convert/keyword_index.h"
 #include "javapage/highlight_settings.h"
 #include "javapage/keyword_table.h"
 #include "platform/os.h"
@@ -38,6 +40,10 @@ struct SiteSettings {
   // in front of them.
   std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> classes;
   WordFilter classFilter;
+  // The class names that may link, looked up as the highlighter looks up its keys, and the
+  // sources of each by the key's number.
+  std::unique_ptr<const KeywordIndex> classIndex;
+  std::vector<const std::vector<std::size_t>*> classSources;
   // Whether every class name that can be a word of code is a word as the writer tells words,
   // letters, digits and the underscore from a letter or underscore on: the links then go in as
   // the page is written, and otherwise afterwards, by a pass that knows the words of every
@@ -53,6 +59,9 @@ void indexClasses(SiteSettings& site);
 // ambiguous, or when it is source itself.
 std::optional<std::string> linkFor(const SiteSettings& site, std::size_t source,
                                    std::string_view word);
+// The same for the sources of one class name, candidates.
+std::optional<std::string> linkTo(const SiteSettings& site, std::size_t source,
+                                  const std::vector<std::size_t>& candidates);
 
 // What became of one source: its page written whole, or why not; and the summary's figures.
 struct PageOutcome {
@@ -71,6 +80,14 @@ struct PageBuffers {
   std::string page;
   std::string added;
   os::PageFolder folder;  // the folder of the page placed last, open for the next one
+  // The link tags of the page being written, by the class's key number: each made once a page,
+  // the first time the page names the class. The pages are counted, so that nothing needs
+  // clearing from one page to the next.
+  struct LinkTags {
+    std::uint64_t page = 0;
+    std::vector<std::uint64_t> madeOn;  // the page each tag was last made for
+    std::vector<std::string> tags;      // the tag and kMarkupPadding bytes, or nothing
+  } links;
 };
 
 // Builds the page of site.sources[source] from text, its bytes, into buffers: outcome.written
