@@ -75,41 +75,48 @@ std::optional<std::string> loadKeywords(const SiteOptions& options, SiteSettings
   return "the complete keyword file built into javapage-site";
 }
 
-// Converts every source on jobs threads, each taking the next source not yet taken. With
-// progress, the first thread shows on standard error's line how far the pages have come, at
-// most ten times a second.
+// Converts every source on jobs threads, each taking the next run of sources not yet taken.
+// The sources of a run mostly share a folder, and the system makes the files of one folder one
+// at a time: threads that each fill a folder of their own seldom wait for one another. Runs
+// are short enough that every thread has some. With progress, the first thread shows on
+// standard error's line how far the pages have come, at most ten times a second.
 std::vector<PageOutcome> writePages(const SiteSettings& site, unsigned jobs, bool progress) {
   const std::vector<SiteSource>& sources = site.sources;
   std::vector<PageOutcome> outcomes(sources.size());
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
+  const std::size_t run =
+      std::clamp<std::size_t>(sources.size() / (std::max(jobs, 1u) * std::size_t{8}), 1, 16);
   auto work = [&](unsigned thread) {
     PageBuffers buffers;
     auto shown = std::chrono::steady_clock::now();
-    for (std::size_t i = next++; i < sources.size(); i = next++) {
-      try {
-        outcomes[i] = writeSitePage(i, site, buffers);
-      } catch (const std::bad_alloc&) {
-        outcomes[i].reason = "not enough memory";
-      } catch (const std::exception& error) {
-        outcomes[i].reason = error.what();
-      }
-      // The memory of a page of common size serves the next; that of a huge one goes with it.
-      constexpr std::size_t kKept = std::size_t{8} << 20;
-      if (buffers.page.capacity() > kKept) buffers.page = std::string();
-      if (buffers.added.capacity() > kKept) buffers.added = std::string();
-      ++done;
-      if (progress && thread == 0 &&
-          std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100)) {
-        shown = std::chrono::steady_clock::now();
-        std::string line = "\r";
-        line += kProgram;
-        line += ": ";
-        line += std::to_string(done.load());
-        line += "/";
-        line += std::to_string(sources.size());
-        line += " pages";
-        say(2, line);
+    for (std::size_t first = next.fetch_add(run); first < sources.size();
+         first = next.fetch_add(run)) {
+      for (std::size_t i = first; i < std::min(first + run, sources.size()); ++i) {
+        try {
+          outcomes[i] = writeSitePage(i, site, buffers);
+        } catch (const std::bad_alloc&) {
+          outcomes[i].reason = "not enough memory";
+        } catch (const std::exception& error) {
+          outcomes[i].reason = error.what();
+        }
+        // The memory of a page of common size serves the next; that of a huge one goes with it.
+        constexpr std::size_t kKept = std::size_t{8} << 20;
+        if (buffers.page.capacity() > kKept) buffers.page = std::string();
+        if (buffers.added.capacity() > kKept) buffers.added = std::string();
+        ++done;
+        if (progress && thread == 0 &&
+            std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100)) {
+          shown = std::chrono::steady_clock::now();
+          std::string line = "\r";
+          line += kProgram;
+          line += ": ";
+          line += std::to_string(done.load());
+          line += "/";
+          line += std::to_string(sources.size());
+          line += " pages";
+          say(2, line);
+        }
       }
     }
   };
