@@ -52,10 +52,21 @@ class PageLinks final : public WordLinks {
  public:
   PageLinks(const SiteSettings& site, std::size_t source, PageBuffers::LinkTags& made)
       : WordLinks(site.classFilter), site_(site), source_(source), made_(made) {
-    ++made_.page;
-    if (made_.madeOn.size() != site.classSources.size()) {
-      made_.madeOn.assign(site.classSources.size(), 0);
-      made_.tags.resize(site.classSources.size());
+    if (made_.tags.size() != site.classSources.size()) {
+      made_.tags.assign(site.classSources.size(), {});
+      made_.folder = 0;
+    }
+    // A link's address depends on the page's folder alone, but for the page's own class.
+    if (made_.folder == 0 || site.sources[made_.source].folders != site.sources[source].folders) {
+      ++made_.folder;
+    }
+    made_.source = source;
+    const std::string& name = site.sources[source].name;
+    std::string own = name.substr(0, name.size() - 5);
+    own.append(kReadsPastWord, '\0');
+    if (const KeywordMarkup* found =
+            site.classIndex ? site.classIndex->find({own.data(), name.size() - 5}) : nullptr) {
+      ownKey_ = site.classIndex->keyNumber(found);
     }
   }
 
@@ -65,26 +76,29 @@ class PageLinks final : public WordLinks {
     const KeywordMarkup* found = site_.classIndex->find(word);
     if (found == nullptr) return {};
     const std::size_t key = site_.classIndex->keyNumber(found);
-    std::string& tag = made_.tags[key];
-    if (made_.madeOn[key] != made_.page) {
-      made_.madeOn[key] = made_.page;
-      tag.clear();
+    if (key == ownKey_) return {};
+    PageBuffers::LinkTags::Tag& tag = made_.tags[key];
+    if (tag.folder != made_.folder) {
+      tag.folder = made_.folder;
+      tag.bytes.clear();
       if (const std::optional<std::string> href =
               linkTo(site_, source_, *site_.classSources[key])) {
-        tag = "<a href=\"";
-        tag += *href;
-        tag += "\">";
-        tag.append(kMarkupPadding, '\0');
+        tag.bytes = "<a href=\"";
+        tag.bytes += *href;
+        tag.bytes += "\">";
+        tag.bytes.append(kMarkupPadding, '\0');
       }
     }
-    return tag.empty() ? std::string_view()
-                       : std::string_view(tag).substr(0, tag.size() - kMarkupPadding);
+    return tag.bytes.empty()
+               ? std::string_view()
+               : std::string_view(tag.bytes).substr(0, tag.bytes.size() - kMarkupPadding);
   }
 
  private:
   const SiteSettings& site_;
   std::size_t source_;
   PageBuffers::LinkTags& made_;
+  std::size_t ownKey_ = static_cast<std::size_t>(-1);  // the key of the page's own class
 };
 
 }  // namespace

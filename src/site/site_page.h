@@ -80,13 +80,17 @@ struct PageBuffers {
   std::string page;
   std::string added;
   os::PageFolder folder;  // the folder of the page placed last, open for the next one
-  // The link tags of the page being written, by the class's key number: each made once a page,
-  // the first time the page names the class. The pages are counted, so that nothing needs
-  // clearing from one page to the next.
+  // The link tags of the pages being written, by the class's key number: each made once for
+  // the pages of one folder, the first time one of them names the class. The folders are
+  // counted, so that nothing needs clearing from one to the next.
   struct LinkTags {
-    std::uint64_t page = 0;
-    std::vector<std::uint64_t> madeOn;  // the page each tag was last made for
-    std::vector<std::string> tags;      // the tag and kMarkupPadding bytes, or nothing
+    struct Tag {
+      std::uint64_t folder = 0;  // the folder the tag was last made for
+      std::string bytes;         // the tag and kMarkupPadding bytes, or nothing
+    };
+    std::uint64_t folder = 0;  // the folder of the page being written
+    std::size_t source = 0;    // the page written last
+    std::vector<Tag> tags;
   } links;
 };
 

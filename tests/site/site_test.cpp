@@ -301,6 +301,8 @@ TEST(Pages, LinkTheClassNamesOfOtherSources) {
       {"src/a/User.java",
        "class User { X x; Y y; String s; /* X */ // Y\n String t = \"X\"; User u; }\n"},
       {"src/c/Other.java", "class Other { X x; Y y; Xs z; }\n"},
+      {"src/d/A.java", "class A { A a; B b; }\n"},
+      {"src/d/B.java", "class B { A a; B b; }\n"},
   };
   const Outcome outcome = runProgram(laidOut({"src"}, withKeywords(files, keywords)));
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -317,6 +319,13 @@ TEST(Pages, LinkTheClassNamesOfOtherSources) {
   const std::string other = *fileIn(outcome, "site/c/Other.html");
   EXPECT_NE(other.find("{ X x; <a href=\"../b/Y.html\">Y</a> y; Xs z;"), std::string::npos)
       << other;
+  // Two pages of one folder that name each other: each links the other's class, not its own.
+  EXPECT_NE(fileIn(outcome, "site/d/A.html")
+                ->find("<font color=\"purple\">A</font> a; <a href=\"B.html\">B</a> b;"),
+            std::string::npos);
+  EXPECT_NE(fileIn(outcome, "site/d/B.html")
+                ->find("<a href=\"A.html\">A</a> a; <font color=\"purple\">B</font> b;"),
+            std::string::npos);
   expectEveryLinkLands(outcome, "site");
   expectTheSamePagesEitherWay(withKeywords(files, keywords), "src");
   expectTheSamePagesEitherWay(withKeywords(kMadeSources, keywords), "src");
