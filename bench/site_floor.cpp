@@ -1,17 +1,21 @@
 // The floor of writing a site: every page of a finished site held in memory, then written anew,
-// each to a file of its own, on a number of threads, as javapage-site writes its pages. Only
-// the writing is timed: nothing a site could do writes its files faster.
+// each to a file of its own, on a number of threads, as javapage-site writes its pages: the
+// pages of one folder by one thread, the largest folders first, a folder of more than a share
+// of the pages cut into parts. Only the writing is timed: nothing a site could do writes its
+// files faster.
 //
 //   site_floor SITE OUT THREADS      prints the seconds the writing took
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,12 +50,31 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   fs::create_directories(out);
   for (const fs::path& folder : folders) fs::create_directories(folder);
+  std::map<fs::path, std::vector<std::size_t>> byFolder;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    byFolder[fs::path(pages[i].path).parent_path()].push_back(i);
+  }
+  const std::size_t share =
+      std::max<std::size_t>(pages.size() / (static_cast<std::size_t>(std::max(threads, 1)) * 4), 1);
+  std::vector<std::vector<std::size_t>> units;
+  for (const auto& [folder, inFolder] : byFolder) {
+    for (std::size_t first = 0; first < inFolder.size(); first += share) {
+      const auto from = inFolder.begin() + static_cast<std::ptrdiff_t>(first);
+      units.emplace_back(
+          from, from + static_cast<std::ptrdiff_t>(std::min(share, inFolder.size() - first)));
+    }
+  }
+  std::stable_sort(units.begin(), units.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i = next++; i < pages.size(); i = next++) {
-      const int fd = ::open(pages[i].path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0 || ::write(fd, pages[i].bytes.data(), pages[i].bytes.size()) < 0) std::abort();
-      ::close(fd);
+    for (std::size_t unit = next++; unit < units.size(); unit = next++) {
+      for (const std::size_t i : units[unit]) {
+        const int fd =
+            ::open(pages[i].path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, pages[i].bytes.data(), pages[i].bytes.size()) < 0) std::abort();
+        ::close(fd);
+      }
     }
   };
   std::vector<std::thread> workers;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,24 +76,44 @@ std::optional<std::string> loadKeywords(const SiteOptions& options, SiteSettings
   return "the complete keyword file built into javapage-site";
 }
 
-// Converts every source on jobs threads, each taking the next run of sources not yet taken.
-// The sources of a run mostly share a folder, and the system makes the files of one folder one
-// at a time: threads that each fill a folder of their own seldom wait for one another. Runs
-// are short enough that every thread has some. With progress, the first thread shows on
-// standard error's line how far the pages have come, at most ten times a second.
+// The sources in units of work, each of sources of one folder: the system makes the files of
+// one folder one at a time, and threads that each fill a folder of their own seldom wait for
+// one another. A folder of more than a share of the sources is cut into parts, so that a flat
+// tree still spreads over every thread, and the largest units come first, so that no thread is
+// left with a large one at the end.
+std::vector<std::vector<std::size_t>> unitsOfWork(const std::vector<SiteSource>& sources,
+                                                  unsigned jobs) {
+  std::map<std::vector<std::string>, std::vector<std::size_t>> byFolder;
+  for (std::size_t i = 0; i < sources.size(); ++i) byFolder[sources[i].folders].push_back(i);
+  const std::size_t share =
+      std::max<std::size_t>(sources.size() / (std::size_t{std::max(jobs, 1u)} * 4), 1);
+  std::vector<std::vector<std::size_t>> units;
+  for (const auto& [folders, inFolder] : byFolder) {
+    for (std::size_t first = 0; first < inFolder.size(); first += share) {
+      const auto from = inFolder.begin() + static_cast<std::ptrdiff_t>(first);
+      units.emplace_back(
+          from, from + static_cast<std::ptrdiff_t>(std::min(share, inFolder.size() - first)));
+    }
+  }
+  std::stable_sort(units.begin(), units.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  return units;
+}
+
+// Converts every source on jobs threads, each taking the next unit of work not yet taken. With
+// progress, the first thread shows on standard error's line how far the pages have come, at
+// most ten times a second.
 std::vector<PageOutcome> writePages(const SiteSettings& site, unsigned jobs, bool progress) {
   const std::vector<SiteSource>& sources = site.sources;
   std::vector<PageOutcome> outcomes(sources.size());
+  const std::vector<std::vector<std::size_t>> units = unitsOfWork(sources, jobs);
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
-  const std::size_t run =
-      std::clamp<std::size_t>(sources.size() / (std::max(jobs, 1u) * std::size_t{8}), 1, 16);
   auto work = [&](unsigned thread) {
     PageBuffers buffers;
     auto shown = std::chrono::steady_clock::now();
-    for (std::size_t first = next.fetch_add(run); first < sources.size();
-         first = next.fetch_add(run)) {
-      for (std::size_t i = first; i < std::min(first + run, sources.size()); ++i) {
+    for (std::size_t unit = next++; unit < units.size(); unit = next++) {
+      for (const std::size_t i : units[unit]) {
         try {
           outcomes[i] = writeSitePage(i, site, buffers);
         } catch (const std::bad_alloc&) {
