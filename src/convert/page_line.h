@@ -67,8 +67,9 @@ class PageLine {
     putFixed(markup.data(), markup.size());
   }
   [[gnu::always_inline]] void putFirst(const ShortMarkup& markup) {
-    if (markup.size > static_cast<std::size_t>(end_ - next_))
+    if (markup.size > static_cast<std::size_t>(end_ - next_)) {
       return putSlowly(markup.bytes.data(), markup.size);
+    }
     std::memcpy(next_, markup.bytes.data(), 16);
     next_ += markup.size;
   }

@@ -97,7 +97,7 @@ class BasicSyntaxHighlighter {
   // The words from line.next() on, up to the next byte the reader stops at that starts none:
   // those that lie whole in the chunk the reader looked at last at once, the others one by one.
   [[gnu::always_inline]] Outcome words(LineReader& line, PageLine& page) {
-    LineReader::Words taken;
+    LineReader::Words taken = LineReader::Words::toStop;
     if constexpr (kLinks) {
       taken = line.advanceOverWords(
           [&](const char* begin, std::size_t size) {

@@ -124,8 +124,9 @@ void indexClasses(SiteSettings& site) {
     names.emplace(name, std::string());
   }
   site.classSources.clear();
-  for (const auto& [name, colour] : names)
+  for (const auto& [name, colour] : names) {
     site.classSources.push_back(&site.classes.find(name)->second);
+  }
   site.classIndex = std::make_unique<const KeywordIndex>(names);
 }
 
