@@ -82,7 +82,7 @@ class PageLine {
 
   // Ends the line at at, where its line feed or the end of the text is: the plain bytes before
   // it, the line end, and the flush that hands the line on at once.
-  void endLine(const char* at) {
+  [[gnu::always_inline]] void endLine(const char* at) {
     putPlainTo(at);
     flushSink(LineSink::Flush::lineEnd);
   }
