@@ -2,9 +2,11 @@
 // each to a file of its own, on a number of threads, as javapage-site writes its pages: the
 // pages of one folder by one thread, the largest folders first, a folder of more than a share
 // of the pages cut into parts. Only the writing is timed: nothing a site could do writes its
-// files faster.
+// files faster. With --in-order each thread takes the next page instead, in the order the
+// folder's walk gives them, as the floor was first measured.
 //
-//   site_floor SITE OUT THREADS      prints the seconds the writing took
+//   site_floor SITE OUT THREADS [--in-order]   prints the seconds the writing took
+//
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +27,9 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    (void)std::fprintf(stderr, "usage: site_floor SITE OUT THREADS\n");
+  const bool inOrder = argc == 5 && std::string(argv[4]) == "--in-order";
+  if (argc != 4 && !inOrder) {
+    (void)std::fprintf(stderr, "usage: site_floor SITE OUT THREADS [--in-order]\n");
     return 2;
   }
   const fs::path site = argv[1];
@@ -47,9 +50,6 @@ int main(int argc, char** argv) {
           {(out / relative).string(), javapage::testing_support::readFile(entry.path())});
     }
   }
-  const auto start = std::chrono::steady_clock::now();
-  fs::create_directories(out);
-  for (const fs::path& folder : folders) fs::create_directories(folder);
   std::map<fs::path, std::vector<std::size_t>> byFolder;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     byFolder[fs::path(pages[i].path).parent_path()].push_back(i);
@@ -57,15 +57,22 @@ int main(int argc, char** argv) {
   const std::size_t share =
       std::max<std::size_t>(pages.size() / (static_cast<std::size_t>(std::max(threads, 1)) * 4), 1);
   std::vector<std::vector<std::size_t>> units;
-  for (const auto& [folder, inFolder] : byFolder) {
-    for (std::size_t first = 0; first < inFolder.size(); first += share) {
-      const auto from = inFolder.begin() + static_cast<std::ptrdiff_t>(first);
-      units.emplace_back(
-          from, from + static_cast<std::ptrdiff_t>(std::min(share, inFolder.size() - first)));
+  if (inOrder) {
+    for (std::size_t i = 0; i < pages.size(); ++i) units.push_back({i});
+  } else {
+    for (const auto& [folder, inFolder] : byFolder) {
+      for (std::size_t first = 0; first < inFolder.size(); first += share) {
+        const auto from = inFolder.begin() + static_cast<std::ptrdiff_t>(first);
+        units.emplace_back(
+            from, from + static_cast<std::ptrdiff_t>(std::min(share, inFolder.size() - first)));
+      }
     }
   }
   std::stable_sort(units.begin(), units.end(),
                    [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  const auto start = std::chrono::steady_clock::now();
+  fs::create_directories(out);
+  for (const fs::path& folder : folders) fs::create_directories(folder);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t unit = next++; unit < units.size(); unit = next++) {
