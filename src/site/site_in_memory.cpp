@@ -32,6 +32,7 @@ void InMemorySite::add(std::string_view path) {
   if (!endsInJava(name)) return;
   std::string called = top_.empty() ? std::string(path) : top_ + "/" + std::string(path);
   site_.sources.push_back(sourceAt(std::move(called), name, std::move(folders)));
+  prepared_ = false;
 }
 
 std::string_view InMemorySite::addedPath(std::size_t i) const {
@@ -41,6 +42,10 @@ std::string_view InMemorySite::addedPath(std::size_t i) const {
 }
 
 std::size_t InMemorySite::prepare() {
+  // Each page named afresh, when the site is prepared again.
+  for (SiteSource& source : site_.sources) {
+    source = sourceAt(source.path, source.name, source.folders);
+  }
   orderAsWalked(site_.sources.begin(), site_.sources.end());
   notes_.clear();
   namePages(site_.sources, notes_);
@@ -48,11 +53,13 @@ std::size_t InMemorySite::prepare() {
   PageOutcome unread;
   unread.reason = "could not be read";
   outcomes_.assign(site_.sources.size(), unread);
+  prepared_ = true;
   return site_.sources.size();
 }
 
 bool InMemorySite::page(std::size_t i, std::string_view bytes, std::string_view& page,
                         std::string& reason) {
+  if (!prepared_) prepare();
   TextReadBuf text;
   text.attach(bytes);
   // The memory of a page of common size serves the next; that of a huge one goes with it, as
@@ -66,6 +73,7 @@ bool InMemorySite::page(std::size_t i, std::string_view bytes, std::string_view&
 }
 
 int InMemorySite::finish(std::string& index, std::string& console) {
+  if (!prepared_) prepare();
   const std::vector<SourceProblem> problems;
   index = indexPage(site_.sources, outcomes_, problems, keywordName_);
   console.clear();

@@ -25,8 +25,11 @@ class InMemorySite {
 
   // The name of the folder the site is the tree of, for what the console and the index call
   // its sources, as javapage-site names those it finds in a folder given: top/sub/A.java. Given
-  // before the first source; without it a source is called by its path as it was added.
-  void setTop(std::string top) { top_ = std::move(top); }
+  // before the first source, or it changes nothing; without it a source is called by its path
+  // as it was added.
+  void setTop(std::string top) {
+    if (site_.sources.empty()) top_ = std::move(top);
+  }
 
   // A source by its path beneath the site's top, folders and all, with "/" between them; a
   // name that javapage-site's walk would not take, not ending in .java, is left out. Sources
@@ -34,7 +37,8 @@ class InMemorySite {
   void add(std::string_view path);
 
   // Orders the sources as javapage-site's walk finds them, names their pages and indexes their
-  // class names; gives how many there are.
+  // class names; gives how many there are. A source added afterwards starts the pages over, and
+  // page and finish prepare the site first when it is not.
   std::size_t prepare();
 
   std::size_t size() const { return site_.sources.size(); }
@@ -53,6 +57,7 @@ class InMemorySite {
  private:
   SiteSettings site_;
   std::string top_;
+  bool prepared_ = false;
   std::string keywordName_;
   std::vector<std::string> notes_;
   std::vector<PageOutcome> outcomes_;

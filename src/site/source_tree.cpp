@@ -42,7 +42,9 @@ std::string joined(const std::string& folder, const std::string& name) {
 void search(const std::string& root, const fs::path& output, std::vector<SiteSource>& sources,
             std::vector<SourceProblem>& problems) {
   // Folders still to search, each with its path beneath root; taken in order, so that a
-  // folder's sources come before those of its subfolders, each set sorted by name.
+  // folder's sources come before those of its subfolders, each set sorted by name. The order of
+  // the sources is orderAsWalked's, which findSources applies; the walk keeps it too, so that
+  // the folders it cannot search are named in that order.
   std::vector<std::pair<std::string, std::vector<std::string>>> pending{{root, {}}};
   while (!pending.empty()) {
     auto [folder, folders] = std::move(pending.front());

@@ -479,6 +479,26 @@ TEST(InMemory, SourceNeverGivenIsNotRead) {
   EXPECT_NE(index.find("<li>A.java: could not be read</li>"), std::string::npos) << index;
 }
 
+// A source added after the site was prepared starts it over: every page named afresh.
+TEST(InMemory, PreparedAgainNamesEveryPageAfresh) {
+  site::InMemorySite site(std::nullopt, std::nullopt, "site");
+  site.add("a.JAVA");
+  site.add("A.java");
+  ASSERT_EQ(site.prepare(), 2u);
+  site.add("B.java");
+  ASSERT_EQ(site.prepare(), 3u);
+  std::vector<std::string> pages;
+  for (std::size_t i = 0; i < site.size(); ++i) pages.push_back(site.source(i).pageFile);
+  EXPECT_EQ(pages, (std::vector<std::string>{"A.html", "B.html", "a-2.html"}));
+  std::string index;
+  std::string console;
+  site.finish(index, console);
+  EXPECT_TRUE(console.starts_with(
+      "javapage-site: a.JAVA: the page a.html is A.java's, so it gets a-2.html\n"
+      "javapage-site: A.java: could not be read\n"))
+      << console;
+}
+
 // The JDK's java/util and its subfolders, when the JDK's sources are here: every page against
 // javapage's, and every link of every page.
 TEST(Pages, OfJavaUtilAreJavapagesPages) {
