@@ -1,5 +1,7 @@
 #include "site/site_in_memory.h"
 
+#include <exception>
+#include <new>
 #include <utility>
 
 #include "config/keyword_file.h"
@@ -67,7 +69,15 @@ bool InMemorySite::page(std::size_t i, std::string_view bytes, std::string_view&
   constexpr std::size_t kKept = std::size_t{8} << 20;
   if (buffers_.page.capacity() > kKept) buffers_.page = std::string();
   if (buffers_.added.capacity() > kKept) buffers_.added = std::string();
-  outcomes_[i] = buildSitePage(i, text, site_, buffers_, page);
+  try {
+    outcomes_[i] = buildSitePage(i, text, site_, buffers_, page);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    // A failure of this page alone, as javapage-site's threads take it.
+    outcomes_[i] = PageOutcome();
+    outcomes_[i].reason = error.what();
+  }
   reason = outcomes_[i].reason;
   return outcomes_[i].written;
 }

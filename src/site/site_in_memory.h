@@ -47,7 +47,8 @@ class InMemorySite {
   std::string_view addedPath(std::size_t i) const;
 
   // The page of source i from its bytes, which need not outlive the call. When built, true and
-  // page spans it until the next call; else false and reason says why.
+  // page spans it until the next call; else false and reason says why. Running out of memory
+  // throws std::bad_alloc.
   bool page(std::size_t i, std::string_view bytes, std::string_view& page, std::string& reason);
 
   // The index, and what javapage-site prints for the run; gives its exit status. A source whose
