@@ -46,7 +46,7 @@
 
     // The site javapage-site writes for the sources ({ path, file }: path beneath the site's
     // top), zipped beneath a folder named output. Gives its index, its pages, the zip and the
-    // console text, or { tooLarge } when the module's memory cannot hold it, or { unread }.
+    // console text, or { tooLarge } when the module's memory cannot hold it.
     async function convertSite({ sources, keywords, keywordName, output }, progress) {
       const started = performance.now();
       const module = await instanceFor();
@@ -84,8 +84,10 @@
         try {
           bytes = new Uint8Array(await file.arrayBuffer());
         } catch (error) {
-          module._javapage_site_end();
-          return { unread: path };
+          // A source whose page is never asked for is one that could not be read, as in
+          // javapage-site: the index and the console name it.
+          progress(i + 1, count);
+          continue;
         }
         const at = copyIn(module, bytes);
         if (at === 0) return { tooLarge: true };
@@ -343,8 +345,6 @@
     if (run.tooLarge) {
       finish('failed', `${what} is too large for the memory of this page.`,
              `${what} is too large for the memory of this page.\n`, 1);
-    } else if (run.unread) {
-      finish('failed', `${run.unread} could not be read.`, `${run.unread} could not be read; nothing was saved.\n`, 1);
     } else if (run.error) {
       finish('failed', `${what} was not converted.`, `${run.error}\n`, 1);
     } else {
