@@ -44,8 +44,8 @@
                exitCode: result.exitCode, took };
     }
 
-    // The site javapage-site writes for the sources ({ path, file }: path beneath the site's
-    // top), zipped beneath a folder named output. Gives its index, its pages, the zip and the
+    // The site javapage-site writes for the sources ({ path, bytes }: path beneath the site's
+    // top, bytes null for one that could not be read), zipped beneath a folder named output. Gives its index, its pages, the zip and the
     // console text, or { tooLarge } when the module's memory cannot hold it.
     async function convertSite({ sources, keywords, keywordName, output }, progress) {
       const started = performance.now();
@@ -65,9 +65,9 @@
       }
       // The sources by path; two loose files of one name are taken in the order they came.
       const byPath = new Map();
-      for (const { path, file } of sources) {
+      for (const { path, bytes } of sources) {
         if (!byPath.has(path)) byPath.set(path, []);
-        byPath.get(path).push(file);
+        byPath.get(path).push(bytes);
         const at = string(path);
         if (at === 0 || module._javapage_site_add(at)) return { tooLarge: true };
       }
@@ -78,12 +78,8 @@
       for (let i = 0; i < count; ++i) {
         const source = readResult(module, module._javapage_site_source(i));
         if (source === null) return { tooLarge: true };
-        const path = utf8.decode(source.name);
-        const file = byPath.get(path).shift();
-        let bytes;
-        try {
-          bytes = new Uint8Array(await file.arrayBuffer());
-        } catch (error) {
+        const bytes = byPath.get(utf8.decode(source.name)).shift();
+        if (bytes === null) {
           // A source whose page is never asked for is one that could not be read, as in
           // javapage-site: the index and the console name it.
           progress(i + 1, count);
@@ -165,7 +161,9 @@
   let keywords = null;  // { name, bytes } of a picked keyword file; null for the built-in one
   let lastRun = null;  // the last conversion asked for, run again with other keywords
   let downloadUrl = null;
-  let site = null;  // the site the preview shows: { index, pages: Map of page path to bytes }
+  // The site the preview shows: { index, pages: Map of page path to bytes, urls: Map of path
+  // to blob: address, paths: the other way, showing: { path, fragment } shown last }.
+  let site = null;
   let busy = Promise.resolve();
   const windows1252 = new TextDecoder('windows-1252');
   const previewLimit = 64 * 1000 * 1000;  // bytes of page the preview shows
@@ -214,11 +212,11 @@
     });
   }
 
-  async function ask(message, progress = () => {}) {
+  async function ask(message, progress = () => {}, transfer = []) {
     if (worker === null) await startWorker();
     return new Promise((resolve) => {
       waiting = { resolve, progress };
-      worker.postMessage(message);
+      worker.postMessage(message, transfer);
     });
   }
 
@@ -250,10 +248,12 @@
   function clearPage() {
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     downloadUrl = null;
+    for (const url of site?.urls.values() ?? []) URL.revokeObjectURL(url);
     site = null;
     download.hidden = true;
     download.removeAttribute('href');
     download.removeAttribute('download');
+    preview.removeAttribute('src');
     preview.srcdoc = '';
     preview.hidden = true;
     delete preview.dataset.shows;
@@ -270,43 +270,74 @@
   // A page's name for saving always ends in .html, which no system takes for a program.
   const savedName = (pageName) => (/\.html$/i.test(pageName) ? pageName : `${pageName}.html`);
 
-  // The preview shows a page as a browser shows the page file, which names no character set,
-  // and the index as UTF-8, which it names. A page of many megabytes would hold the tab up
-  // for long as one string: it is for saving only.
-  function show(path, bytes, fragment) {
+  // One page: the preview shows it as a browser shows the page file, which names no character
+  // set. A page of many megabytes would hold the tab up for long as one string: it is for
+  // saving only.
+  function showPage(name, bytes) {
     preview.hidden = false;
-    preview.dataset.shows = path;
+    preview.dataset.shows = name;
     preview.srcdoc = bytes.length > previewLimit
       ? `<p>The page is ${(bytes.length / 1e6).toFixed(0)} MB: save it to read it.</p>`
-      : path === 'index.html' && site ? utf8.decode(bytes) : windows1252.decode(bytes);
-    if (fragment) preview.addEventListener('load', () => scrollPreview(fragment), { once: true });
+      : windows1252.decode(bytes);
   }
 
-  function scrollPreview(fragment) {
-    const id = decodeURIComponent(fragment.slice(1));
-    preview.contentDocument?.getElementById(id)?.scrollIntoView();
+  // A site: the preview shows its files from in memory, the index read as UTF-8, which it
+  // names, and the pages as windows-1252, as a browser reads the page files. Each file also
+  // has a blob: address, made when a link to it is first shown.
+  const siteType = (path) => (path === 'index.html' ? 'text/html; charset=utf-8' : 'text/html; charset=windows-1252');
+  const siteBytes = (path) => (path === 'index.html' ? site.index : site.pages.get(path));
+
+  function siteUrl(path) {
+    if (!site.urls.has(path)) {
+      const bytes = siteBytes(path);
+      if (!bytes) return null;
+      const url = URL.createObjectURL(new Blob([bytes], { type: siteType(path) }));
+      site.urls.set(path, url);
+      site.paths.set(url, path);
+    }
+    return site.urls.get(path);
   }
 
-  // The site's pages are in memory: a click on a link in the preview opens the page it names
-  // there, at its anchor.
+  function showSite(path, fragment = '') {
+    const bytes = siteBytes(path);
+    preview.hidden = false;
+    site.showing = { path, fragment };
+    preview.srcdoc = (path === 'index.html' ? utf8 : windows1252).decode(bytes);
+  }
+
+  function scrollPreview(doc, fragment) {
+    if (fragment) doc.getElementById(decodeURIComponent(fragment.slice(1)))?.scrollIntoView();
+  }
+
+  // Following a link of the site goes on in the preview, anchors and all. A click there is
+  // caught and the file it names shown; but in WebKit no listener runs in a frame where scripts
+  // may not, so each link also gets the file's blob: address, which the frame then opens itself.
   preview.addEventListener('load', () => {
     const doc = preview.contentDocument;
     if (!doc || !site) return;
+    const address = doc.URL.replace(/#.*$/, '');
+    const path = address === 'about:srcdoc' ? site.showing?.path : site.paths.get(address);
+    if (!path) return;
+    preview.dataset.shows = path;
+    if (address === 'about:srcdoc') scrollPreview(doc, site.showing.fragment);
+    const here = new URL(path, 'http://site.invalid/');
+    for (const link of doc.querySelectorAll('a[href]')) {
+      const href = link.getAttribute('href');
+      if (href.startsWith('#')) continue;
+      const to = new URL(href, here);
+      if (to.origin !== here.origin) continue;
+      const url = siteUrl(decodeURIComponent(to.pathname.slice(1)));
+      if (url) link.setAttribute('href', `${url}${to.hash}`);
+    }
     doc.addEventListener('click', (event) => {
       const link = event.target.closest?.('a[href]');
       if (!link) return;
+      const href = link.getAttribute('href');
+      const [target, fragment] = href.startsWith('#') ? [path, href] : [site.paths.get(href.replace(/#.*$/, '')), href.replace(/^[^#]*/, '')];
+      if (!target) return;
       event.preventDefault();
-      const here = new URL(preview.dataset.shows, 'http://site.invalid/');
-      const to = new URL(link.getAttribute('href'), here);
-      if (to.origin !== here.origin) return;
-      const path = decodeURIComponent(to.pathname.slice(1));
-      if (path === preview.dataset.shows) {
-        if (to.hash) scrollPreview(to.hash);
-      } else if (path === 'index.html') {
-        show(path, site.index, to.hash);
-      } else if (site.pages.has(path)) {
-        show(path, site.pages.get(path), to.hash);
-      }
+      if (target === path) scrollPreview(doc, fragment);
+      else showSite(target, fragment);
     });
   });
 
@@ -322,7 +353,7 @@
     } else if (run.exitCode === 0) {
       const saved = savedName(run.pageName);
       offer(run.page, 'text/html', saved, `Save ${saved}`);
-      show(saved, run.page);
+      showPage(saved, run.page);
       finish('done', `Converted ${name} in ${run.took.toFixed(1)} ms.`, run.console, run.exitCode);
     } else {
       finish('failed', `${name} was not converted.`, run.console, run.exitCode);
@@ -333,24 +364,31 @@
   // status line names the sources.
   async function convertSite(sources, output, what) {
     clearPage();
-    status.textContent = `Converting ${what}…`;
+    status.textContent = `Reading ${what}…`;
     progressBar.hidden = false;
     progressBar.removeAttribute('value');
-    const run = await ask({ kind: 'site', sources, keywords: keywords && { bytes: keywords.bytes },
+    // Read here: a worker may not read a file of a page opened from a file (WebKit). Only the
+    // names javapage-site would take are read; the others go by their paths alone, which the
+    // module leaves out.
+    const read = await Promise.all(sources.map(async ({ path, file }) =>
+      ({ path, bytes: /\.java$/i.test(path) ? await readBytes(file) : null })));
+    const transfer = read.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
+    status.textContent = `Converting ${what}…`;
+    const run = await ask({ kind: 'site', sources: read, keywords: keywords && { bytes: keywords.bytes },
                             keywordName: keywords ? keywords.name : null, output }, (done, found) => {
       progressBar.max = Math.max(found, 1);
       progressBar.value = done;
       status.textContent = `Converting ${what}: ${done} of ${found} files…`;
-    });
+    }, transfer);
     if (run.tooLarge) {
       finish('failed', `${what} is too large for the memory of this page.`,
              `${what} is too large for the memory of this page.\n`, 1);
     } else if (run.error) {
       finish('failed', `${what} was not converted.`, `${run.error}\n`, 1);
     } else {
-      site = { index: run.index, pages: new Map(run.pages) };
+      site = { index: run.index, pages: new Map(run.pages), urls: new Map(), paths: new Map() };
       offer(run.zip, 'application/zip', `${output}.zip`, `Save ${output}.zip (${run.pages.length} pages and the index)`);
-      show('index.html', run.index);
+      showSite('index.html');
       const failed = run.count - run.pages.length;
       finish(run.exitCode === 0 ? 'done' : 'partial',
              `Converted ${what}: ${run.pages.length} of ${run.count} sources became pages` +

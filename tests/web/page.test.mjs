@@ -282,17 +282,23 @@ async function readSite() {
   };
 }
 
-// In the page: clicks the link of the preview's document whose href is the one given, and
-// waits until the preview shows the page it leads to (shows) and that page is loaded.
-async function followLink({ href, shows }) {
+// In the page: clicks the link of the preview's document that shows the text given (or, for
+// an anchor on the same page, whose href is the one given), and waits until the preview shows
+// the page it leads to (shows) and that page is loaded.
+async function followLink({ text, shows }) {
   const frame = document.getElementById('preview');
-  const link = [...frame.contentDocument.querySelectorAll('a[href]')].find((a) => a.getAttribute('href') === href);
-  if (!link) return { missing: href };
+  const link = [...frame.contentDocument.querySelectorAll('a[href]')]
+    .find((a) => (text.startsWith('#') ? a.getAttribute('href') === text : a.textContent === text));
+  if (!link) return { missing: text };
+  // Another page is another document; an anchor on the same page keeps the one there is.
+  const before = frame.contentDocument;
+  const samePage = frame.dataset.shows === shows;
   link.click();
   const until = Date.now() + 10_000;
   while (Date.now() < until) {
     const doc = frame.contentDocument;
-    if (frame.dataset.shows === shows && doc?.readyState === 'complete' && doc.querySelector(shows === 'index.html' ? 'table, p' : 'pre')) {
+    if (frame.dataset.shows === shows && (doc === before) === samePage && doc?.readyState === 'complete' &&
+        doc.querySelector(shows === 'index.html' ? 'table, p' : 'pre')) {
       return { shows, title: doc.title, text: doc.body.textContent, scrolled: doc.scrollingElement?.scrollTop ?? 0 };
     }
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -318,8 +324,12 @@ const madeTree = [
   ['odd/Twice.JAVA', Buffer.from('class Twice { int b; }\n')],
   ['notes.txt', Buffer.from('not a source\n')],
 ];
-const looseFiles = madeTree.filter(([name]) => !name.includes('/') || name.startsWith('geometry/'))
-  .map(([name, bytes]) => [name.split('/').at(-1), bytes]);
+// Loose files, in the order of their names as a shell's *.java gives them to javapage-site (the
+// page orders them so, whatever order they were picked in); the page leaves out a picked file
+// that is no source, which javapage-site would refuse as a SOURCE.
+const looseFiles = madeTree.filter(([name]) => name.endsWith('.java') && (!name.includes('/') || name.startsWith('geometry/')))
+  .map(([name, bytes]) => [name.split('/').at(-1), bytes]).sort(([a], [b]) => (a < b ? -1 : 1));
+const picked = [...looseFiles].reverse().concat([madeTree.find(([name]) => name === 'notes.txt')]);
 
 // The zip's files, beneath its one folder, against javapage-site's output, byte for byte.
 function checkZip(seen, native, folder, what) {
@@ -330,7 +340,9 @@ function checkZip(seen, native, folder, what) {
   assert.deepEqual(names.map((name) => name.slice(folder.length + 1)).sort(), [...native.files.keys()].sort(),
                    `${what}: the zip's files`);
   for (const [name, bytes] of native.files) {
-    assert.ok(Buffer.from(unpacked[`${folder}/${name}`]).equals(bytes), `${what}: ${name}'s bytes`);
+    // As text of one byte a character, so that a difference shows where it is.
+    assert.equal(Buffer.from(unpacked[`${folder}/${name}`]).toString('latin1'), bytes.toString('latin1'),
+                 `${what}: ${name}'s bytes`);
   }
 }
 
@@ -441,7 +453,7 @@ describe('javapage.html', { concurrency: true }, () => {
             const settled = ['done', 'partial', 'failed'];
 
             // Several files picked: the site of their bare names, saved as site.zip.
-            await view.evaluate(giveSources, { how: 'source', files: asBase64(looseFiles) });
+            await view.evaluate(giveSources, { how: 'source', files: asBase64(picked) });
             assert.deepEqual(await view.evaluate(waitFor, { states: settled, runs: 1 }), { state: 'done', runs: 1 });
             checkSite(await view.evaluate(readSite), runNativeSite(siteProgram, { folder: null, sources: looseFiles }),
                       'site', 'several files');
@@ -462,19 +474,15 @@ describe('javapage.html', { concurrency: true }, () => {
             checkSite(await view.evaluate(readSite), native, 'tree', 'a folder picked');
 
             // The previewed index's links open the pages in the preview, and theirs lead on.
-            const index = native.files.get('index.html').toString('utf8');
-            const resume = index.match(/href="([^"]*\.html)"/g).map((href) => href.slice(6, -1))
-              .find((href) => decodeURIComponent(href) === 'Σχήμα/Résumé.html');
-            assert.ok(resume, 'the index links to Σχήμα/Résumé.html');
-            for (const [href, shows, holds] of [
-              ['geometry/Circle.html', 'geometry/Circle.html', 'Shape outline;'],
-              ['Shape.html', 'geometry/Shape.html', 'int sides;'],
+            for (const [text, shows, holds] of [
+              ['Circle.java', 'geometry/Circle.html', 'Shape outline;'],
+              ['Shape', 'geometry/Shape.html', 'int sides;'],
               ['#L2', 'geometry/Shape.html', 'int sides;'],
-              ['../index.html', 'index.html', 'Keyword file'],
-              [resume, 'Σχήμα/Résumé.html', 'public class Résumé'],
+              ['Index', 'index.html', 'Keyword file'],
+              ['Résumé.java', 'Σχήμα/Résumé.html', 'public class Résumé'],
             ]) {
-              const seen = await view.evaluate(followLink, { href, shows });
-              assert.equal(seen.shows, shows, `${href} leads to ${shows} (${JSON.stringify(seen)})`);
+              const seen = await view.evaluate(followLink, { text, shows });
+              assert.equal(seen.shows, shows, `${text} leads to ${shows} (${JSON.stringify(seen)})`);
               assert.ok(seen.text.includes(holds), `${shows} holds ${holds}`);
             }
 
