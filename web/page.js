@@ -10,7 +10,14 @@
   // ---- The worker: one fresh instance of the module for each run, so that the memory one run
   // grew to is given back when the next begins (WebAssembly memory cannot shrink).
   function runWorker() {
-    const instanceFor = () => createJavapage();  // eslint-disable-line no-undef
+    // The next run's instance is made as soon as the last run is over, off the next run's way.
+    let spare = null;
+    const newInstance = () => createJavapage();  // eslint-disable-line no-undef
+    const instanceFor = () => {
+      const instance = spare ?? newInstance();
+      spare = null;
+      return instance;
+    };
 
     // Copies bytes into the module's memory; 0 when it cannot take them.
     function copyIn(module, bytes) {
@@ -102,7 +109,9 @@
       module._javapage_site_end();
       files[`${output}/index.html`] = index.bytes;
       const converted = performance.now();
-      const zip = fflate.zipSync(files);  // eslint-disable-line no-undef
+      // Deflate's fastest level: pages of HTML still shrink to a fifth, in two thirds of the
+      // time of its default (bench/web/site.mjs zips alike).
+      const zip = fflate.zipSync(files, { level: 1 });  // eslint-disable-line no-undef
       const done = performance.now();
       return { index: index.bytes, pages, zip, count, console: utf8.decode(index.console), exitCode: index.exitCode,
                took: done - started, zipTook: done - converted };
@@ -119,7 +128,14 @@
         if (data.kind === 'page') {
           reply = await convertPage(data);
         } else {
-          reply = await convertSite(data, (done, found) => self.postMessage({ kind: 'progress', done, found }));
+          // Progress at most every 50 ms, and at the start and the end.
+          let told = 0;
+          reply = await convertSite(data, (done, found) => {
+            const now = performance.now();
+            if (done !== 0 && done !== found && now - told < 50) return;
+            told = now;
+            self.postMessage({ kind: 'progress', done, found });
+          });
         }
       } catch (error) {
         // Running out of memory in the module's runtime ends up here, like any other fault.
@@ -130,9 +146,11 @@
         if (bytes && !transfer.includes(bytes.buffer)) transfer.push(bytes.buffer);
       }
       self.postMessage({ kind: 'done', reply }, transfer);
+      spare = newInstance();
     });
-    instanceFor().then(() => self.postMessage({ kind: 'ready' }),
-                       (error) => self.postMessage({ kind: 'failed', error: String(error) }));
+    spare = newInstance();
+    spare.then(() => self.postMessage({ kind: 'ready' }),
+               (error) => self.postMessage({ kind: 'failed', error: String(error) }));
   }
 
   if (typeof document === 'undefined') {

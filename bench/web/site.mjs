@@ -9,10 +9,10 @@
 // and every ratio is taken within its round; the medians and spreads (lowest to highest) of the
 // rounds are printed, with the target: the page within 3 times native plus the zip's share.
 //
-//   node bench/web/site.mjs [--rounds N] [--no-build]
+//   node bench/web/site.mjs [--rounds N] [--no-build] [--page FILE]
 //
 // Builds the web page (scripts/web.sh) and the bench preset's javapage-site first, unless
-// --no-build. Needs tests/browser's npm packages and Chromium (bash tests/browser/setup.sh).
+// --no-build; --page times another build of the page than build/web/javapage.html. Needs tests/browser's npm packages and Chromium (bash tests/browser/setup.sh).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -30,7 +30,7 @@ const option = (name, fallback) => {
   return at >= 0 ? args[at + 1] : fallback;
 };
 const rounds = Number(option('--rounds', 5));
-const pageFile = path.join(repo, 'build', 'web', 'javapage.html');
+const pageFile = path.resolve(option('--page', path.join(repo, 'build', 'web', 'javapage.html')));
 const siteProgram = path.join(repo, 'build', 'bench', 'javapage-site');
 
 function run(command, argv, options = {}) {
@@ -81,7 +81,7 @@ function zipShare(files) {
   const times = [];
   for (let n = 0; n < 3; n++) {
     const start = process.hrtime.bigint();
-    zipSync(named);
+    zipSync(named, { level: 1 });  // as web/page.js zips
     times.push(Number(process.hrtime.bigint() - start) / 1e6);
   }
   return times.sort((a, b) => a - b)[1];
@@ -134,7 +134,8 @@ try {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   await view.evaluate(makeFiles, sources.map(([name, bytes]) => [name, bytes.toString('base64')]));
-  const rows = { native: [], page: [], worker: [], zipNode: [], zipWorker: [], ratio: [], beyondZip: [], target: [] };
+  const rows = { native: [], page: [], worker: [], zipNode: [], zipWorker: [], ratio: [], beyondZip: [], beyondOwnZip: [],
+                 target: [] };
   for (let round = 0; round < rounds + 1; round++) {
     const nativeTook = native();
     const seen = await view.evaluate(pickFolder, round === 0);
@@ -159,6 +160,7 @@ try {
     rows.zipWorker.push(seen.zipInWorker);
     rows.ratio.push(seen.took / nativeTook);
     rows.beyondZip.push((seen.took - zipTook) / nativeTook);
+    rows.beyondOwnZip.push((seen.took - seen.zipInWorker) / nativeTook);
     rows.target.push(seen.took / (3 * nativeTook + zipTook));
   }
   console.log(`medians of ${rounds} rounds (lowest–highest):`);
@@ -167,6 +169,7 @@ try {
   console.log(`    of which the worker's run (read, convert, zip), ms ${spread(rows.worker, 1)}`);
   console.log(`    of which zipping in the worker, ms               ${spread(rows.zipWorker, 1)}`);
   console.log(`  the zip's share: fflate in node on the same pages, ms ${spread(rows.zipNode, 1)}`);
+  console.log(`  (the page − its own zipping) × native               ${spread(rows.beyondOwnZip)}`);
   console.log(`  the page × native                                   ${spread(rows.ratio)}`);
   console.log(`  (the page − the zip's share) × native               ${spread(rows.beyondZip)}`);
   console.log(`  the page × (3 × native + the zip's share)           ${spread(rows.target)}` +
