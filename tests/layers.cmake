@@ -33,6 +33,11 @@ foreach(file IN LISTS files)
   else()
     string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" layer "${file}")
   endif()
+  # The web page's module puts the conversion and the site behind its C functions: its entry
+  # stands above the site, as javapage-site's own main does.
+  if(file STREQUAL "src/driver/wasm_exports.cpp")
+    set(layer site)
+  endif()
   if(NOT file IN_LIST record_owners)
     file(STRINGS ${ROOT}/${file} named REGEX "${record_names}")
     if(named)

@@ -30,9 +30,7 @@ constexpr std::string_view kProgram = "javapage-site";
 // Text as it stands, line feeds and all: the site's console is a modern tool's, not text mode.
 void say(int fd, std::string_view text) { os::writeAll(fd, text.data(), text.size()); }
 
-void complain(std::string_view text) {
-  say(2, std::string(kProgram) + ": " + std::string(text) + "\n");
-}
+void complain(std::string_view text) { say(2, complaint(text)); }
 
 // Reads a keyword file into site; false when it cannot be opened or read whole.
 bool readKeywordFile(const std::string& name, SiteSettings& site) {
@@ -72,7 +70,7 @@ std::optional<std::string> loadKeywords(const SiteOptions& options, SiteSettings
   TextReadBuf builtIn;
   builtIn.attach(bundledKeywordFile());
   readKeywords(builtIn, site.keywords, site.settings);
-  return "the complete keyword file built into javapage-site";
+  return std::string(kBuiltInKeywordFile);
 }
 
 // Converts every source on jobs threads, each taking the next source not yet taken. With
@@ -121,6 +119,27 @@ std::vector<PageOutcome> writePages(const SiteSettings& site, unsigned jobs, boo
 }
 
 }  // namespace
+
+const std::string_view kBuiltInKeywordFile = "the complete keyword file built into javapage-site";
+
+std::string complaint(std::string_view text) {
+  std::string line(kProgram);
+  line += ": ";
+  line += text;
+  line += "\n";
+  return line;
+}
+
+std::string runReport(std::string_view keywordFile, std::size_t written, std::string_view output) {
+  return "Keyword file: " + std::string(keywordFile) + "\n" + "Wrote " + std::to_string(written) +
+         (written == 1 ? " page" : " pages") + " and " + std::string(output) + "/index.html\n";
+}
+
+int runStatus(bool everyPageWritten, bool everyNameFound, bool noPageRenamed, bool indexed) {
+  // A page that had to take another name than its own is reported as a failure too: links to
+  // it by its own name would not land.
+  return everyPageWritten && everyNameFound && noPageRenamed && indexed ? 0 : 1;
+}
 
 int siteMain(int argc, const char* const* argv) {
   SiteOptions options;
@@ -179,14 +198,8 @@ int siteMain(int argc, const char* const* argv) {
   const bool indexed =
       os::placeFile(site.output, {}, "index.html", index.data(), index.size(), reason);
   if (!indexed) complain(site.output + "/index.html: " + reason);
-  if (!options.quiet) {
-    say(1, "Keyword file: " + *keywordFile + "\n");
-    say(1, "Wrote " + std::to_string(written) + (written == 1 ? " page" : " pages") + " and " +
-               site.output + "/index.html\n");
-  }
-  // A page that had to take another name than its own is reported as a failure too: links to
-  // it by its own name would not land.
-  return written == sources.size() && problems.empty() && notes.empty() && indexed ? 0 : 1;
+  if (!options.quiet) say(1, runReport(*keywordFile, written, site.output));
+  return runStatus(written == sources.size(), problems.empty(), notes.empty(), indexed);
 }
 
 }  // namespace javapage::site

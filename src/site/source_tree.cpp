@@ -39,9 +39,6 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// The stem of a source's page: its name without ".java".
-std::string stemOf(const std::string& name) { return name.substr(0, name.size() - 5); }
-
 void search(const std::string& root, const fs::path& output, std::vector<SiteSource>& sources,
             std::vector<SourceProblem>& problems) {
   // Folders still to search, each with its path beneath root; taken in order, so that a
@@ -70,7 +67,7 @@ void search(const std::string& root, const fs::path& output, std::vector<SiteSou
       if (entry.is_symlink(error) || (entry.is_directory(error) && os::isLink(path))) {
         // A link to a file is read as the file; a link to a folder is not followed.
         if (!entry.is_directory(error) && entry.is_regular_file(error) && endsInJava(name)) {
-          sources.push_back({path, name, folders, stemOf(name) + ".html"});
+          sources.push_back(sourceAt(path, name, folders));
         }
         continue;
       }
@@ -80,7 +77,7 @@ void search(const std::string& root, const fs::path& output, std::vector<SiteSou
         deeper.push_back(name);
         below.emplace_back(path, std::move(deeper));
       } else if (entry.is_regular_file(error) && endsInJava(name)) {
-        sources.push_back({path, name, folders, stemOf(name) + ".html"});
+        sources.push_back(sourceAt(path, name, folders));
       }
     }
     pending.insert(pending.begin(), std::make_move_iterator(below.begin()),
@@ -96,6 +93,24 @@ std::string lowerAscii(std::string text) {
 }
 
 }  // namespace
+
+SiteSource sourceAt(std::string path, std::string name, std::vector<std::string> folders) {
+  std::string page = name.substr(0, name.size() - 5) + ".html";
+  return {std::move(path), std::move(name), std::move(folders), std::move(page)};
+}
+
+void orderAsWalked(std::vector<SiteSource>::iterator begin, std::vector<SiteSource>::iterator end) {
+  // Down the folders both lie in; where they part, a source of that folder comes before a
+  // subfolder, and names come in order.
+  std::stable_sort(begin, end, [](const SiteSource& a, const SiteSource& b) {
+    const std::size_t shared = std::min(a.folders.size(), b.folders.size());
+    for (std::size_t level = 0; level < shared; ++level) {
+      if (a.folders[level] != b.folders[level]) return a.folders[level] < b.folders[level];
+    }
+    if (a.folders.size() != b.folders.size()) return a.folders.size() == shared;
+    return a.name < b.name;
+  });
+}
 
 std::string pathOf(const std::vector<std::string>& folders, const std::string& name) {
   std::string path;
@@ -114,10 +129,11 @@ void findSources(const std::vector<std::string>& roots, const std::string& outpu
           {root, error ? error.message()
                        : std::make_error_code(std::errc::no_such_file_or_directory).message()});
     } else if (fs::is_directory(status)) {
+      const std::size_t first = sources.size();
       search(root, outputPath, sources, problems);
+      orderAsWalked(sources.begin() + static_cast<std::ptrdiff_t>(first), sources.end());
     } else if (fs::is_regular_file(status) && endsInJava(root)) {
-      const std::string name = nameFromPath(pathFromName(root).filename());
-      sources.push_back({root, name, {}, stemOf(name) + ".html"});
+      sources.push_back(sourceAt(root, nameFromPath(pathFromName(root).filename()), {}));
     } else {
       problems.push_back({root, "not a .java file or a folder"});
     }

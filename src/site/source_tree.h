@@ -27,6 +27,14 @@ struct SourceProblem {
 void findSources(const std::vector<std::string>& roots, const std::string& output,
                  std::vector<SiteSource>& sources, std::vector<SourceProblem>& problems);
 
+// The source at path, whose file is name in the folders beneath the top it was found in; its
+// page is the name without ".java", and ".html".
+SiteSource sourceAt(std::string path, std::string name, std::vector<std::string> folders);
+
+// Puts the sources found beneath one top in the order its walk takes them: in each folder, its
+// sources by name, then its subfolders by name, each with everything beneath it.
+void orderAsWalked(std::vector<SiteSource>::iterator begin, std::vector<SiteSource>::iterator end);
+
 // Gives every source a page name of its own: Name.html, or where an earlier source has that
 // page already (letter case aside, as on systems where it does not count), Name-2.html and
 // on. The index's place, index.html at the top, is never given to a source. Each such source

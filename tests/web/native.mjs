@@ -38,3 +38,34 @@ export function runNative(program, { sourceName, sourceBytes, keywordBytes }) {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
+
+// Every file beneath folder, as a Map of its path there ("/" between folders) to its bytes.
+function filesBeneath(folder, prefix = '', found = new Map()) {
+  for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+    const at = path.join(folder, entry.name);
+    if (entry.isDirectory()) filesBeneath(at, `${prefix}${entry.name}/`, found);
+    else found.set(`${prefix}${entry.name}`, fs.readFileSync(at));
+  }
+  return found;
+}
+
+// javapage-site's run on files ([{ path, bytes }], laid out beneath a fresh folder that holds
+// nothing else, no keyWords.txt among them) with args, run in that folder: { output: the Map of
+// what the output folder holds, console (standard output and standard error as one console
+// shows them), exitCode }. output is the output folder's name given to -o.
+export function runNativeSite(program, { files, args, output = 'site' }) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'javapage-web-site-'));
+  try {
+    for (const { path: at, bytes } of files) {
+      fs.mkdirSync(path.dirname(path.join(dir, at)), { recursive: true });
+      fs.writeFileSync(path.join(dir, at), bytes);
+    }
+    const run = spawnSync('/bin/sh', ['-c', '"$0" "$@" 2>&1', program, '-o', output, ...args],
+                          { cwd: dir, maxBuffer: 1 << 30 });
+    if (run.error) throw run.error;
+    const written = fs.existsSync(path.join(dir, output)) ? filesBeneath(path.join(dir, output)) : new Map();
+    return { output: written, console: run.stdout, exitCode: run.status };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}

@@ -2,10 +2,11 @@
 # Runs the web page's tests: its module under node against the native program, its memory
 # (a small-memory build too), and the page in every browser engine that is here. Reports why
 # they cannot run and exits 77 (skipped) when something is missing; under CI=true that fails.
-#   usage: tests/web/run.sh [TEST_FILE...]   (module.test.mjs memory.test.mjs page.test.mjs
-#          when none is named)
+#   usage: tests/web/run.sh [TEST_FILE...]   (module.test.mjs site.test.mjs memory.test.mjs
+#          page.test.mjs when none is named)
 #   JAVAPAGE_WEB_PAGE (build/web/javapage.html), JAVAPAGE_WEB_SMALL_PAGE
-#   (build/web-small-memory/javapage.html), JAVAPAGE_PROGRAM (build/ci/javapage) and
+#   (build/web-small-memory/javapage.html), JAVAPAGE_PROGRAM (build/ci/javapage),
+#   JAVAPAGE_SITE_PROGRAM (build/ci/javapage-site) and
 #   JAVAPAGE_ENGINES (chromium,firefox,webkit) name other builds or fewer engines.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,11 +21,12 @@ skip() {
   exit 77
 }
 tests=("$@")
-[ ${#tests[@]} -gt 0 ] || tests=(module.test.mjs memory.test.mjs page.test.mjs)
+[ ${#tests[@]} -gt 0 ] || tests=(module.test.mjs site.test.mjs memory.test.mjs page.test.mjs)
 
 export JAVAPAGE_WEB_PAGE="${JAVAPAGE_WEB_PAGE:-$repo/build/web/javapage.html}"
 export JAVAPAGE_WEB_SMALL_PAGE="${JAVAPAGE_WEB_SMALL_PAGE:-$repo/build/web-small-memory/javapage.html}"
 export JAVAPAGE_PROGRAM="${JAVAPAGE_PROGRAM:-$repo/build/ci/javapage}"
+export JAVAPAGE_SITE_PROGRAM="${JAVAPAGE_SITE_PROGRAM:-$repo/build/ci/javapage-site}"
 command -v node >/dev/null 2>&1 ||
   skip "Node.js (node) is not installed; as root, 'bash tests/browser/setup.sh' installs it"
 too_old=$(node "$repo/tests/browser/node-version.mjs") || skip "$too_old"
@@ -32,6 +34,7 @@ too_old=$(node "$repo/tests/browser/node-version.mjs") || skip "$too_old"
 [ -f "$JAVAPAGE_WEB_SMALL_PAGE" ] ||
   skip "no $JAVAPAGE_WEB_SMALL_PAGE: 'bash scripts/web.sh -B build/web-small-memory -DJAVAPAGE_WEB_MAXIMUM_MEMORY=64MB' makes it"
 [ -x "$JAVAPAGE_PROGRAM" ] || skip "no $JAVAPAGE_PROGRAM: 'bash scripts/test.sh' builds it"
+[ -x "$JAVAPAGE_SITE_PROGRAM" ] || skip "no $JAVAPAGE_SITE_PROGRAM: 'bash scripts/test.sh' builds it"
 zip=$(bash "$repo/scripts/jdk-sources.sh" --installed 2>&1) ||
   skip "$zip; as root, 'bash tests/browser/setup.sh' installs it"
 export JAVAPAGE_SRC_ZIP=$zip
