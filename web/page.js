@@ -27,14 +27,7 @@
     }
 
     // What a call of the module gave: { name, bytes, console, exitCode }, or null for none.
-    function readResult(module, at) {
-      if (module.readResult) return module.readResult(at);
-      if (at === 0) return null;
-      const words = new Uint32Array(module.HEAPU8.buffer, at, 7);
-      const bytesAt = (i) => module.HEAPU8.slice(words[i], words[i] + words[i + 1]);
-      return { bytes: bytesAt(0), name: bytesAt(2), console: bytesAt(4),
-               exitCode: new Int32Array(module.HEAPU8.buffer, at + 24, 1)[0] };
-    }
+    const readResult = (module, at) => module.readResult(at);
 
     async function convertPage({ name, bytes, keywords }) {
       const module = await instanceFor();
@@ -52,9 +45,11 @@
     }
 
     // The site javapage-site writes for the sources ({ path, bytes }: path beneath the site's
-    // top, bytes null for one that could not be read), zipped beneath a folder named output. Gives its index, its pages, the zip and the
+    // top, bytes null for one that could not be read), zipped beneath a folder named output.
+    // top: the folder whose tree the site is, by which the console names the sources (null for
+    // loose files). Gives its index, its pages, the zip and the
     // console text, or { tooLarge } when the module's memory cannot hold it.
-    async function convertSite({ sources, keywords, keywordName, output }, progress) {
+    async function convertSite({ sources, top, keywords, keywordName, output }, progress) {
       const started = performance.now();
       const module = await instanceFor();
       const strings = [];
@@ -69,6 +64,10 @@
       if ((keywords && keywordsAt === 0) || (keywordName !== null && nameAt === 0) || outputAt === 0 ||
           module._javapage_site_begin(keywordsAt, keywords ? keywords.bytes.length : 0, nameAt, outputAt) !== 0) {
         return { tooLarge: true };
+      }
+      if (top !== null) {
+        const topAt = string(top);
+        if (topAt === 0 || module._javapage_site_top(topAt) !== 0) return { tooLarge: true };
       }
       // The sources by path; two loose files of one name are taken in the order they came.
       const byPath = new Map();
@@ -378,9 +377,9 @@
     }
   }
 
-  // sources: [{ path, file }]; output: the site's folder, which names the zip; what: how the
-  // status line names the sources.
-  async function convertSite(sources, output, what) {
+  // sources: [{ path, file }]; top: the folder picked or dropped (null for loose files);
+  // output: the site's folder, which names the zip; what: how the status line names the sources.
+  async function convertSite(sources, top, output, what) {
     clearPage();
     status.textContent = `Reading ${what}…`;
     progressBar.hidden = false;
@@ -392,7 +391,7 @@
       ({ path, bytes: /\.java$/i.test(path) ? await readBytes(file) : null })));
     const transfer = read.filter(({ bytes }) => bytes).map(({ bytes }) => bytes.buffer);
     status.textContent = `Converting ${what}…`;
-    const run = await ask({ kind: 'site', sources: read, keywords: keywords && { bytes: keywords.bytes },
+    const run = await ask({ kind: 'site', sources: read, top, keywords: keywords && { bytes: keywords.bytes },
                             keywordName: keywords ? keywords.name : null, output }, (done, found) => {
       progressBar.max = Math.max(found, 1);
       progressBar.value = done;
@@ -447,15 +446,15 @@
   }
 
   // Several sources: a folder's files by their paths beneath it, loose files by their names.
-  function convertSources(sources, output, what) {
-    lastRun = () => convertSite(sources, output, what);
+  function convertSources(sources, top, output, what) {
+    lastRun = () => convertSite(sources, top, output, what);
     queue(lastRun);
   }
 
   const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
   function convertLoose(files) {
-    convertSources(files.map((file) => ({ path: file.name, file })), 'site', plural(files.length, 'file', 'files'));
+    convertSources(files.map((file) => ({ path: file.name, file })), null, 'site', plural(files.length, 'file', 'files'));
   }
 
   function showKeywords() {
@@ -480,7 +479,7 @@
     if (files.length === 0) return;
     const folder = files[0].webkitRelativePath.split('/')[0];
     convertSources(files.map((file) => ({ path: file.webkitRelativePath.split('/').slice(1).join('/'), file })),
-                   folder, folder);
+                   folder, folder, folder);
   });
   keywordsInput.addEventListener('change', () => {
     const file = keywordsInput.files[0];
@@ -524,7 +523,10 @@
       return;
     }
     const folders = entries.filter((entry) => entry.isDirectory);
-    const output = folders.length === 1 && entries.length === 1 ? folders[0].name : 'site';
+    // One folder is the site's top; several, or folders and files, make one site of them all,
+    // as javapage-site makes of several SOURCEs: each folder's own name dropped.
+    const one = folders.length === 1 && entries.length === 1;
+    const output = one ? folders[0].name : 'site';
     queue(async () => {
       const sources = [];
       try {
@@ -537,7 +539,7 @@
         finish('failed', `${output} could not be read.`, `${output} could not be read: ${error}\n`, 1);
         return;
       }
-      lastRun = () => convertSite(sources, output, output);
+      lastRun = () => convertSite(sources, one ? output : null, output, output);
       await lastRun();
     });
   }

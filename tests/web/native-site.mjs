@@ -21,9 +21,9 @@ export function readTree(dir) {
 }
 
 // sources: [[path, bytes]], paths beneath the folder (folder given) or bare names (null).
-// Gives { files: Map of the output's paths to their bytes, console (standard error, then
-// standard output, as the one comes before the other), exitCode, sourcesAt (where the
-// sources were, which the console names) }.
+// Gives { files: Map of the output's paths to their bytes, console (standard output and
+// standard error as one console shows them), exitCode, sourcesAt (the folder, relative to the
+// run's, that the given paths begin with: the folder's own name, or the file's, comes next) }.
 export function runNativeSite(program, { folder, sources, keywordBytes }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'javapage-web-site-'));
   try {
@@ -41,12 +41,14 @@ export function runNativeSite(program, { folder, sources, keywordBytes }) {
     }
     const output = folder ?? 'site';
     argv.push('-j', '1', '-o', output);
-    if (folder) argv.push(top);
-    else argv.push(...sources.map(([name]) => path.join(top, name)));
-    const done = spawnSync(program, argv, { cwd: run, encoding: 'utf8', maxBuffer: 1 << 26 });
+    const given = path.relative(run, top);
+    if (folder) argv.push(given);
+    else argv.push(...sources.map(([name]) => path.join(given, name)));
+    const done = spawnSync('/bin/sh', ['-c', '"$0" "$@" 2>&1', program, ...argv],
+                           { cwd: run, encoding: 'utf8', maxBuffer: 1 << 26 });
     if (done.error) throw done.error;
-    return { files: readTree(path.join(run, output)), console: done.stderr + done.stdout, exitCode: done.status,
-             sourcesAt: top };
+    return { files: readTree(path.join(run, output)), console: done.stdout, exitCode: done.status,
+             sourcesAt: path.relative(run, path.join(dir, 'sources')) };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -350,7 +350,8 @@ function checkSite(seen, native, folder, what) {
   assert.equal(seen.violations, 0, `${what}: policy violations`);
   assert.equal(seen.exitCode, String(native.exitCode), `${what}: exit code`);
   assert.equal(seen.state, native.exitCode === 0 ? 'done' : 'partial', `${what}: state`);
-  // The native console names the sources where they were; the page's, beneath the folder.
+  // The native console names the sources by the paths it was given, the page's by the picked
+  // folder's name and the paths beneath it, or the files' names.
   const nativeConsole = native.console.replaceAll(`${native.sourcesAt}/`, '');
   assert.equal(seen.console, nativeConsole, `${what}: console text`);
   assert.ok(seen.resultFirst, `${what}: the save link and the preview come before the console`);
