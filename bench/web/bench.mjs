@@ -119,7 +119,7 @@ function timeModule(instance, bytes, keywordBytes, now) {
     const start = now();
     const result = instance._javapage_convert(source, bytes.length, name, keys, keywordBytes.length);
     const took = now() - start;
-    if (new Int32Array(instance.HEAPU8.buffer, result + 24, 1)[0] !== 0) throw new Error('the module failed');
+    if (instance.readResult(result).exitCode !== 0) throw new Error('the module failed');
     instance._javapage_release();
     figures.push(bytes.length / 1e6 / (took / 1000));
   }

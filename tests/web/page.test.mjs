@@ -26,6 +26,7 @@ import { readTree, runNativeSite } from './native-site.mjs';
 
 const pageFile = process.env.JAVAPAGE_WEB_PAGE || path.join(repo, 'build', 'web', 'javapage.html');
 const program = process.env.JAVAPAGE_PROGRAM || path.join(repo, 'build', 'ci', 'javapage');
+const smallPage = process.env.JAVAPAGE_WEB_SMALL_PAGE || path.join(repo, 'build', 'web-small-memory', 'javapage.html');
 const siteProgram = process.env.JAVAPAGE_SITE_PROGRAM || path.join(repo, 'build', 'ci', 'javapage-site');
 // The zip library the page bundles, for unpacking what it saves.
 const { unzipSync } = await import(pathToFileURL(path.join(repo, 'web', 'node_modules', 'fflate', 'esm', 'index.mjs')).href);
@@ -253,6 +254,17 @@ function giveSources({ how, folder, files }) {
     });
     document.getElementById('drop').dispatchEvent(event);
   }
+  return true;
+}
+
+// In the page: a folder picked that holds one source of size bytes, made here.
+function giveLargeFolder({ folder, size }) {
+  const file = new File([new Uint8Array(size).fill(0x61)], 'Large.java');
+  Object.defineProperty(file, 'webkitRelativePath', { value: `${folder}/Large.java` });
+  const input = document.getElementById('folder');
+  Object.defineProperty(input, 'files', { configurable: true, get: () => [file] });
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  delete input.files;
   return true;
 }
 
@@ -501,4 +513,54 @@ describe('javapage.html', { concurrency: true }, () => {
       }
     });
   }
+
+  // java/util picked as a folder, once, in Chromium from a file: every file of the zip equals
+  // javapage-site's.
+  test('chromium, file: java/util picked as a folder', {
+    timeout: 300_000,
+    skip: !askedEngines().includes('chromium') ? 'no chromium here' : sourceZip ? false : 'no JDK sources',
+  }, async () => {
+    const prefix = 'java.base/java/util/';
+    const util = [...javaFilesOf(sourceZip)].filter(({ name }) => name.startsWith(prefix))
+      .map(({ name, bytes }) => [name.slice(prefix.length), bytes]);
+    const engine = await launchEngine('chromium');
+    try {
+      const view = await engine.open(pathToFileURL(pageFile).href);
+      assert.deepEqual(await view.evaluate(waitFor, { states: ['ready'], runs: 0 }), { state: 'ready', runs: 0 });
+      await view.evaluate(giveSources, { how: 'folder', folder: 'util', files: asBase64(util) });
+      assert.deepEqual(await view.evaluate(waitFor, { states: ['done', 'partial', 'failed'], runs: 1 }),
+                       { state: 'done', runs: 1 });
+      checkSite(await view.evaluate(readSite), runNativeSite(siteProgram, { folder: 'util', sources: util }),
+                'util', 'java/util');
+    } finally {
+      await engine.close();
+    }
+  });
+
+  // In a build whose module may take only 64 MB, a folder too large for it is said to be so in
+  // one line, and the next folder converts.
+  test('chromium, file: a folder too large for the memory', {
+    timeout: 120_000,
+    skip: !askedEngines().includes('chromium') ? 'no chromium here' : fs.existsSync(smallPage) ? false : `no ${smallPage}`,
+  }, async () => {
+    const engine = await launchEngine('chromium');
+    try {
+      const view = await engine.open(pathToFileURL(smallPage).href);
+      assert.deepEqual(await view.evaluate(waitFor, { states: ['ready'], runs: 0 }), { state: 'ready', runs: 0 });
+      await view.evaluate(giveLargeFolder, { folder: 'large', size: 80e6 });
+      assert.deepEqual(await view.evaluate(waitFor, { states: ['done', 'partial', 'failed'], runs: 1 }),
+                       { state: 'failed', runs: 1 });
+      let seen = await view.evaluate(readSite);
+      assert.equal(seen.console, 'large is too large for the memory of this page.\n');
+      assert.equal(seen.status, 'large is too large for the memory of this page.');
+      assert.equal(seen.downloadName, null);
+      await view.evaluate(giveSources, { how: 'folder', folder: 'tree', files: asBase64(madeTree) });
+      assert.deepEqual(await view.evaluate(waitFor, { states: ['done', 'partial', 'failed'], runs: 2 }),
+                       { state: 'partial', runs: 2 });
+      seen = await view.evaluate(readSite);
+      checkSite(seen, runNativeSite(siteProgram, { folder: 'tree', sources: madeTree }), 'tree', 'after it');
+    } finally {
+      await engine.close();
+    }
+  });
 });
