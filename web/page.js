@@ -47,17 +47,13 @@
     // The site javapage-site writes for the sources ({ path, bytes }: path beneath the site's
     // top, bytes null for one that could not be read), zipped beneath a folder named output.
     // top: the folder whose tree the site is, by which the console names the sources (null for
-    // loose files). Gives its index, its pages, the zip and the
-    // console text, or { tooLarge } when the module's memory cannot hold it.
+    // loose files). Gives its index, its pages, the zip and the console text, or { tooLarge }
+    // when the module's memory cannot hold it. Nothing copied in is freed but the sources: the
+    // instance goes, memory and all, with the run.
     async function convertSite({ sources, top, keywords, keywordName, output }, progress) {
       const started = performance.now();
       const module = await instanceFor();
-      const strings = [];
-      const string = (text) => {
-        const at = copyIn(module, encode(`${text}\0`));
-        if (at !== 0) strings.push(at);
-        return at;
-      };
+      const string = (text) => copyIn(module, encode(`${text}\0`));
       const keywordsAt = keywords ? copyIn(module, keywords.bytes) : 0;
       const nameAt = keywordName === null ? 0 : string(keywordName);
       const outputAt = string(output);
@@ -364,7 +360,8 @@
     status.textContent = `Converting ${name}…`;
     const run = await ask({ kind: 'page', name, bytes, keywords });
     if (run.tooLarge) {
-      finish('failed', '', `The .java file is too large for the memory of this page (${bytes.length} bytes).\n`, 1);
+      finish('failed', `${name} is too large for the memory of this page.`,
+             `The .java file is too large for the memory of this page (${bytes.length} bytes).\n`, 1);
     } else if (run.error) {
       finish('failed', `${name} was not converted.`, `${run.error}\n`, 1);
     } else if (run.exitCode === 0) {
@@ -411,6 +408,7 @@
              `Converted ${what}: ${run.pages.length} of ${run.count} sources became pages` +
              `${failed > 0 ? ' (the console names the others)' : ''}, in ${run.took.toFixed(0)} ms.`,
              run.console, run.exitCode);
+      // The worker's own figures, for bench/web/site.mjs.
       body.dataset.zipTook = run.zipTook.toFixed(1);
       body.dataset.took = run.took.toFixed(1);
     }
