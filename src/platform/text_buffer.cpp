@@ -147,7 +147,11 @@ TextWriteBuf::TextWriteBuf(std::size_t bufferSize)
   useOwnBuffer();
 }
 
-TextWriteBuf::~TextWriteBuf() { writeOut(); }
+// Memory filled in place wants no more room once nothing more is written: growing it here could
+// only fail again when it is gone out of memory, out of a destructor, and end the program.
+TextWriteBuf::~TextWriteBuf() {
+  if (!inPlace_) writeOut();
+}
 
 void TextWriteBuf::useOwnBuffer() {
   begin_ = buffer_.data();

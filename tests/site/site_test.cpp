@@ -16,6 +16,7 @@
 #include "driver/convert_in_memory.h"
 #include "e2e/case_table.h"
 #include "e2e/runner.h"
+#include "site/site_in_memory.h"
 #include "support/page_model.h"
 #include "support/temporary_directory.h"
 
@@ -417,6 +418,65 @@ TEST(Safety, NothingIsWrittenOutsideTheOutputFolder) {
   EXPECT_FALSE(fileIn(outcome, "src/site/site/A.html")) << "the output folder is not a source";
   EXPECT_FALSE(fileIn(outcome, "src/site/linked/C.html")) << "a link to a folder is not followed";
   EXPECT_EQ(fileIn(outcome, "elsewhere/keep.txt"), "keep\n");
+}
+
+// The site built in memory, as the web page's module builds it, from paths given in any order:
+// javapage-site's own site of the same tree, its pages, its index, its console text (the notes
+// of pages renamed with the top folder's name) and its exit status.
+TEST(InMemory, IsTheSiteJavapageSiteWrites) {
+  std::vector<File> tree;
+  for (const File& file : kMadeSources) tree.push_back({"tree/" + file.name, file.bytes});
+  tree.push_back({"tree/src/tabs.JAVA", "class tabs { Tabs t; }\n"});
+  tree.push_back({"tree/index.java", "x\n"});
+  tree.push_back({"tree/src/notes.txt", "no source\n"});
+  const Outcome outcome = runProgram(laidOut({"-o", "out", "tree"}, withKeywords(tree, kKeywords)));
+  EXPECT_EQ(outcome.exitCode, 1) << "two pages renamed";
+
+  site::InMemorySite site(kKeywords, "keyWords.txt in the current folder", "out");
+  site.setTop("tree");
+  std::map<std::string, std::string> bytesOf;
+  for (auto file = tree.rbegin(); file != tree.rend(); ++file) {
+    const std::string path = file->name.substr(5);
+    site.add(path);
+    bytesOf[path] = file->bytes;
+  }
+  ASSERT_EQ(site.prepare(), tree.size() - 1);
+  for (std::size_t i = 0; i < site.size(); ++i) {
+    const site::SiteSource& source = site.source(i);
+    const std::string name = "out/" + site::pathOf(source.folders, source.pageFile);
+    std::string_view page;
+    std::string reason;
+    ASSERT_TRUE(site.page(i, bytesOf.at(std::string(site.addedPath(i))), page, reason)) << reason;
+    EXPECT_EQ(page, fileIn(outcome, name)) << name;
+  }
+  std::string index;
+  std::string console;
+  EXPECT_EQ(site.finish(index, console), outcome.exitCode);
+  EXPECT_EQ(index, fileIn(outcome, "out/index.html"));
+  EXPECT_EQ(console, outcome.err + outcome.out);
+  EXPECT_NE(console.find("tree/src/tabs.JAVA: the page src/tabs.html is tree/src/Tabs.java's"),
+            std::string::npos)
+      << console;
+}
+
+// A source whose bytes never came is reported as one that could not be read.
+TEST(InMemory, SourceNeverGivenIsNotRead) {
+  site::InMemorySite site(std::nullopt, std::nullopt, "site");
+  site.add("A.java");
+  site.add("B.java");
+  site.add("README");
+  ASSERT_EQ(site.prepare(), 2u);
+  std::string_view page;
+  std::string reason;
+  ASSERT_TRUE(site.page(1, "class B {}\n", page, reason));
+  std::string index;
+  std::string console;
+  EXPECT_EQ(site.finish(index, console), 1);
+  EXPECT_EQ(console,
+            "javapage-site: A.java: could not be read\n"
+            "Keyword file: the complete keyword file built into javapage-site\n" +
+                wrote(1));
+  EXPECT_NE(index.find("<li>A.java: could not be read</li>"), std::string::npos) << index;
 }
 
 // The JDK's java/util and its subfolders, when the JDK's sources are here: every page against

@@ -2,7 +2,8 @@
 // program converts it; in a build whose memory is capped small (JAVAPAGE_WEB_SMALL_PAGE,
 // build/web-small-memory/javapage.html, made with -DJAVAPAGE_WEB_MAXIMUM_MEMORY=64MB), running
 // out of memory gives the program's message and the next conversion works, and a source that
-// cannot even be copied in is told apart.
+// cannot even be copied in is told apart. A site, ended, leaves the heap's bytes in use where
+// they were; one too large for the small build gives null, and the next site works.
 import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
@@ -77,4 +78,39 @@ test('out of memory, then a good conversion', { skip: fs.existsSync(smallPage) ?
   }
   assert.deepEqual(module.convert(code(100e6), 'Huge.java', null), { tooLarge: true });
   good();
+});
+
+// A small site's sources: a folder, a class that links to another, a line wider than 74.
+const smallSite = [
+  { path: 'A.java', bytes: Buffer.from('class A { B b; }\n') },
+  { path: 'sub/B.java', bytes: Buffer.from(`class B { // ${'wide '.repeat(20)}\n}\n`) },
+];
+
+test('a site ended leaves the heap as it found it', async () => {
+  const module = await loadModule(pageFile);
+  const before = module.inUse();
+  const first = module.site(smallSite, { top: 'tree' });
+  assert.equal(first.exitCode, 0);
+  assert.equal(module.inUse(), before, 'in use after the first site');
+  const site = module.site([...smallSite, { path: 'Large.java', bytes: code(5e6) }], { top: 'tree' });
+  assert.equal(site.pages.size, 4);
+  assert.equal(module.inUse(), before, 'in use after a site with a large page');
+});
+
+test('a site too large for the memory gives null, and the next site works',
+     { skip: fs.existsSync(smallPage) ? false : `no ${smallPage}` }, async () => {
+  const module = await loadModule(smallPage);
+  const good = module.site(smallSite, { top: 'tree' });
+  assert.equal(good.exitCode, 0);
+  const before = module.inUse();
+  for (const size of [20e6, 30e6]) {
+    assert.equal(module.site([...smallSite, { path: 'Large.java', bytes: code(size) }], { top: 'tree' }), null,
+                 `a site with a source of ${size} bytes`);
+    assert.equal(module.inUse(), before, `in use after the site of ${size} bytes`);
+    const again = module.site(smallSite, { top: 'tree' });
+    assert.equal(again.exitCode, 0);
+    assert.deepEqual([...again.pages.keys()], [...good.pages.keys()]);
+    for (const [name, bytes] of good.pages) assert.ok(again.pages.get(name).equals(bytes), name);
+    assert.ok(again.console.equals(good.console));
+  }
 });

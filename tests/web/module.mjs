@@ -60,8 +60,9 @@ export async function loadModule(pageFile, globals = {}) {
     // Builds a site as the page does: files is [{ path, bytes }] with paths beneath the site's
     // top, top the name of the folder that is the site's (null for loose files), keywordBytes
     // null for the bundled file, keywordName null for the built-in file's name. Gives { pages: Map of page path to bytes, failures: Map of page path to reason,
-    // index, console, exitCode, order: the paths in the module's order } or null when memory ran
-    // out; the site is ended either way.
+    // index, console, exitCode, order: the paths in the module's order }, null when the module
+    // ran out of memory, or { tooLarge: true } when a source could not even be copied in; the
+    // site is ended either way.
     site(files, { top = null, keywordBytes = null, keywordName = null, output = 'site' } = {}) {
       const bytesOf = new Map(files.map(({ path: at, bytes }) => [at, bytes]));
       const held = [keywordBytes ? copyIn(keywordBytes) : 0, keywordName === null ? 0 : copyIn(text(keywordName)),
@@ -90,7 +91,7 @@ export async function loadModule(pageFile, globals = {}) {
           run.order.push(source.name);
           const bytes = bytesOf.get(source.name);
           const at = copyIn(bytes);
-          if (at === 0) return null;
+          if (at === 0) return { tooLarge: true };
           const page = read(instance._javapage_site_page(i, at, bytes.length));
           instance._javapage_free(at);
           if (page === null) return null;

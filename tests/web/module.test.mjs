@@ -128,3 +128,19 @@ test('calls in a row do not add up', () => {
   const second = same('second', { sourceName: 'A.java', sourceBytes: source });
   assert.ok(second.console.equals(first.console));
 });
+
+test('the module compiles the bytes it holds, with no request for them', async () => {
+  // As in a page or a worker: fetch and XMLHttpRequest are there, and each request is seen.
+  const requests = [];
+  const fetch = (url) => {
+    requests.push(`fetch ${String(url).slice(0, 40)}`);
+    return Promise.reject(new TypeError('refused by the page\'s policy'));
+  };
+  function XMLHttpRequest() { requests.push('XMLHttpRequest'); throw new Error('refused'); }
+  const web = await loadModule(pageFile, { window: {}, process: undefined, fetch, XMLHttpRequest });
+  assert.deepEqual(requests, []);
+  const run = web.convert(source, 'Shapes.java', null);
+  assert.equal(run.exitCode, 0);
+  assert.ok(run.page.equals(module.convert(source, 'Shapes.java', null).page));
+  assert.deepEqual(requests, []);
+});
