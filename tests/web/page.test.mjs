@@ -204,8 +204,8 @@ function checkConversion(seen, native, what) {
 
 // ---- Sites: several sources, a folder.
 
-// In the page: hands sources to the page as a user's pick of several files, pick of a folder or
-// drop of a folder does, through the control's files and its event. files: [[path beneath the
+// In the page: hands sources to the page as a user's pick of several files, drop of them, pick
+// of a folder or drop of a folder does, through the control's files and its event. files: [[path beneath the
 // folder, base64]]. A File made here has no path beneath a picked folder, nor does a drop made
 // here carry the folder's entries: those are given as the browser gives them, the folder
 // input's files with their webkitRelativePath, and the drop's entries with createReader,
@@ -214,9 +214,13 @@ function giveSources({ how, folder, files }) {
   const made = files.map(([name, base64]) => ({
     name, file: new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name.split('/').at(-1)),
   }));
-  if (how === 'source') {
+  if (how === 'source' || how === 'drop-files') {
     const transfer = new DataTransfer();
     for (const { file } of made) transfer.items.add(file);
+    if (how === 'drop-files') {
+      document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      return true;
+    }
     const input = document.getElementById('source');
     input.files = transfer.files;
     input.dispatchEvent(new Event('change', { bubbles: true }));
@@ -503,6 +507,12 @@ describe('javapage.html', { concurrency: true }, () => {
             await view.evaluate(giveSources, { how: 'drop', folder: 'tree', files: asBase64(madeTree) });
             assert.deepEqual(await view.evaluate(waitFor, { states: settled, runs: 5 }), { state: 'partial', runs: 5 });
             checkSite(await view.evaluate(readSite), native, 'tree', 'a folder dropped');
+
+            // Several files dropped: the site of their names, as when picked.
+            await view.evaluate(giveSources, { how: 'drop-files', files: asBase64(picked) });
+            assert.deepEqual(await view.evaluate(waitFor, { states: settled, runs: 6 }), { state: 'done', runs: 6 });
+            checkSite(await view.evaluate(readSite), runNativeSite(siteProgram, { folder: null, sources: looseFiles }),
+                      'site', 'several files dropped');
             const resources = await view.evaluate(requested);
             assert.deepEqual(resources.filter((name) => !name.startsWith('blob:')), [], 'resources requested');
           } finally {
