@@ -1,27 +1,37 @@
-# Puts the module's script and the page's script into the page. Run as cmake -DTEMPLATE=...
-# -DMODULE=... -DSCRIPT=... -DVERSION=... -DOUTPUT=... -P assemble.cmake.
+# Puts the module's script, the zip library and the page's script into the page, one in each of
+# its script elements. Run as cmake -DTEMPLATE=... -DMODULE=... -DZIP=... -DSCRIPT=...
+# -DVERSION=... -DOUTPUT=... -P assemble.cmake.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${TEMPLATE} page)
 file(READ ${MODULE} module)
+if(NOT EXISTS ${ZIP})
+  message(FATAL_ERROR "no ${ZIP}: npm ci in web/ installs it (scripts/web.sh runs it)")
+endif()
+file(READ ${ZIP} zip)
 file(READ ${SCRIPT} script)
-foreach(part IN ITEMS module script)
+set(module_placeholder "@MODULE_SCRIPT@")
+set(zip_placeholder "@ZIP_SCRIPT@")
+set(script_placeholder "@PAGE_SCRIPT@")
+# Placeholders replaced one at a time, from the first, so that text in a script is never taken
+# for one; @VERSION@ only in the page's own text between them.
+set(assembled "")
+foreach(part IN ITEMS module zip script)
   # Inside a script element, "</script" would end it early.
   string(TOLOWER "${${part}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the ${part} holds </script, which would end its script element")
   endif()
+  string(FIND "${page}" "${${part}_placeholder}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${TEMPLATE} has no ${${part}_placeholder}")
+  endif()
+  string(SUBSTRING "${page}" 0 ${at} before)
+  string(LENGTH "${${part}_placeholder}" length)
+  math(EXPR rest "${at} + ${length}")
+  string(SUBSTRING "${page}" ${rest} -1 page)
+  string(REPLACE "@VERSION@" "${VERSION}" before "${before}")
+  string(APPEND assembled "${before}${${part}}")
 endforeach()
-# Placeholders replaced one at a time, so that text in a script is never taken for one.
-string(FIND "${page}" "@MODULE_SCRIPT@" at)
-string(SUBSTRING "${page}" 0 ${at} head)
-math(EXPR rest "${at} + 15")
-string(SUBSTRING "${page}" ${rest} -1 page)
-string(FIND "${page}" "@PAGE_SCRIPT@" at)
-string(SUBSTRING "${page}" 0 ${at} middle)
-math(EXPR rest "${at} + 13")
-string(SUBSTRING "${page}" ${rest} -1 tail)
-string(REPLACE "@VERSION@" "${VERSION}" head "${head}")
-string(REPLACE "@VERSION@" "${VERSION}" middle "${middle}")
-string(REPLACE "@VERSION@" "${VERSION}" tail "${tail}")
-file(WRITE ${OUTPUT} "${head}${module}${middle}${script}${tail}")
+string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+file(WRITE ${OUTPUT} "${assembled}${page}")
