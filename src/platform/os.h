@@ -144,6 +144,18 @@ class PageFolder {
 bool placeFile(const std::string& root, const std::vector<std::string>& folders,
                const std::string& name, const char* bytes, std::size_t size, std::string& reason);
 
+// An entry of a folder, as the walk of a tree sees it: a file (a link to one counts as the
+// file), a folder (never a link to one), or anything else.
+struct FolderEntry {
+  enum class Kind { file, folder, other };
+  std::string name;  // in UTF-8
+  Kind kind = Kind::other;
+};
+
+// Every entry of the folder path but "." and "..", in the order the system gives them. False
+// when the folder cannot be read, with reason set to what the system said.
+bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, std::string& reason);
+
 // True when name is itself a link, whatever it leads to: a symbolic link, or on Windows any
 // reparse point (a symbolic link or a junction), which the standard library there does not
 // tell from the folder or file it leads to.

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -384,6 +386,48 @@ bool PageFolder::place(const std::string& name, const char* bytes, std::size_t s
   if (error == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlinkat(fd_, temporary.c_str(), 0);
+    reason = systemError(error);
+    return false;
+  }
+  return true;
+}
+
+bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, std::string& reason) {
+  entries.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (folder == nullptr) {
+    reason = systemError(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry::Kind kind = FolderEntry::Kind::other;
+    unsigned char type = entry->d_type;
+    struct stat info {};
+    if (type == DT_UNKNOWN && ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      type = S_ISDIR(info.st_mode)   ? DT_DIR
+             : S_ISREG(info.st_mode) ? DT_REG
+             : S_ISLNK(info.st_mode) ? DT_LNK
+                                     : DT_UNKNOWN;
+    }
+    if (type == DT_REG) {
+      kind = FolderEntry::Kind::file;
+    } else if (type == DT_DIR) {
+      kind = FolderEntry::Kind::folder;
+    } else if (type == DT_LNK && ::fstatat(fd, entry->d_name, &info, 0) == 0 &&
+               S_ISREG(info.st_mode)) {
+      kind = FolderEntry::Kind::file;  // a link to a file is read as the file
+    }
+    entries.push_back({std::string(name), kind});
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(folder);
+  if (error != 0) {
     reason = systemError(error);
     return false;
   }

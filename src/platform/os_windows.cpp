@@ -478,6 +478,53 @@ bool PageFolder::place(const std::string& name, const char* bytes, std::size_t s
   return true;
 }
 
+bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, std::string& reason) {
+  entries.clear();
+  const std::optional<std::wstring> wide = wideName(path);
+  if (!wide) {
+    reason = "the name is not UTF-8";
+    return false;
+  }
+  std::wstring pattern = *wide;
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  const std::wstring prefix = pattern;
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    reason = systemError(::GetLastError());
+    return false;
+  }
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    FolderEntry entry;
+    entry.name = utf8Name(name);
+    const DWORD attributes = found.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // A link or a junction: a folder's is not followed; a file's is read as the file.
+      const DWORD target = ::GetFileAttributesW((prefix + std::wstring(name)).c_str());
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && target != INVALID_FILE_ATTRIBUTES &&
+          (target & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        entry.kind = FolderEntry::Kind::file;
+      }
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      entry.kind = FolderEntry::Kind::folder;
+    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) == 0) {
+      entry.kind = FolderEntry::Kind::file;
+    }
+    entries.push_back(std::move(entry));
+  } while (::FindNextFileW(search, &found) != 0);
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) {
+    reason = systemError(error);
+    return false;
+  }
+  return true;
+}
+
 bool isLink(const std::string& name) {
   const std::optional<std::wstring> wide = wideName(name);
   if (!wide) return false;

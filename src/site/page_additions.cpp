@@ -293,7 +293,18 @@ bool withAdditions(std::string_view page, std::string_view head, std::uint64_t l
 
 std::string htmlText(std::string_view text, bool references) {
   std::string out;
+  out.reserve(text.size());
   while (!text.empty()) {
+    // The run of bytes that stay as they are goes in at once.
+    std::size_t plain = 0;
+    while (plain < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[plain]);
+      if (byte >= 0x80 || kEscapedBytes[byte].escape == Escape::entity) break;
+      ++plain;
+    }
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const int size = references ? utf8::sizeAt(text) : 0;
     if (size > 1) {
       const char32_t codePoint =

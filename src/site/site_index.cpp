@@ -22,9 +22,20 @@ struct Totals {
   }
 };
 
+void putFigures(const Totals& totals, std::string& out) {
+  out += "<td>";
+  out += std::to_string(totals.lines);
+  out += "</td><td>";
+  out += std::to_string(totals.characters);
+  out += "</td><td>";
+  out += std::to_string(totals.longLines);
+  out += "</td>";
+}
+
 std::string figures(const Totals& totals) {
-  return "<td>" + std::to_string(totals.lines) + "</td><td>" + std::to_string(totals.characters) +
-         "</td><td>" + std::to_string(totals.longLines) + "</td>";
+  std::string out;
+  putFigures(totals, out);
+  return out;
 }
 
 constexpr std::string_view kHead =
@@ -94,9 +105,12 @@ std::string indexPage(const std::vector<SiteSource>& sources,
     for (const std::size_t i : pages) {
       const SiteSource& source = sources[i];
       totals.add(outcomes[i]);
-      out += "<tr><td><a href=\"" + hrefOf(pathOf(source.folders, source.pageFile)) + "\">" +
-             htmlText(source.name, false) + "</a></td>";
-      out += figures(Totals{1, outcomes[i].lines, outcomes[i].characters, outcomes[i].longLines});
+      out += "<tr><td><a href=\"";
+      out += hrefOf(pathOf(source.folders, source.pageFile));
+      out += "\">";
+      out += htmlText(source.name, false);
+      out += "</a></td>";
+      putFigures(Totals{1, outcomes[i].lines, outcomes[i].characters, outcomes[i].longLines}, out);
       out += "</tr>\n";
     }
     out += "</tbody>\n<tfoot><tr><td>" + std::to_string(totals.pages) +

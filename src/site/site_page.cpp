@@ -105,6 +105,7 @@ class PageLinks final : public WordLinks {
 
 void indexClasses(SiteSettings& site) {
   site.classes.clear();
+  site.classes.reserve(site.sources.size());
   for (std::size_t i = 0; i < site.sources.size(); ++i) {
     const std::string& name = site.sources[i].name;
     site.classes[name.substr(0, name.size() - 5)].push_back(i);

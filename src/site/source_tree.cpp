@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "driver/file_names.h"
@@ -46,40 +47,28 @@ void search(const std::string& root, const fs::path& output, std::vector<SiteSou
   // the sources is orderAsWalked's, which findSources applies; the walk keeps it too, so that
   // the folders it cannot search are named in that order.
   std::vector<std::pair<std::string, std::vector<std::string>>> pending{{root, {}}};
+  std::vector<os::FolderEntry> entries;
   while (!pending.empty()) {
     auto [folder, folders] = std::move(pending.front());
     pending.erase(pending.begin());
-    std::error_code error;
-    std::vector<std::pair<std::string, fs::directory_entry>> entries;
-    for (fs::directory_iterator it(pathFromName(folder), error), end; !error && it != end;
-         it.increment(error)) {
-      entries.emplace_back(nameFromPath(it->path().filename()), *it);
-    }
-    if (error) {
-      problems.push_back({folder, error.message()});
+    std::string reason;
+    if (!os::listFolder(folder, entries, reason)) {
+      problems.push_back({folder, reason});
       continue;
     }
     std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const os::FolderEntry& a, const os::FolderEntry& b) { return a.name < b.name; });
     std::vector<std::pair<std::string, std::vector<std::string>>> below;
-    for (const auto& [name, entry] : entries) {
-      const std::string path = joined(folder, name);
-      // The library on Windows takes a link for what it leads to, so the system is asked
-      // whether a folder is one; a link to a file is read as the file either way.
-      if (entry.is_symlink(error) || (entry.is_directory(error) && os::isLink(path))) {
-        // A link to a file is read as the file; a link to a folder is not followed.
-        if (!entry.is_directory(error) && entry.is_regular_file(error) && endsInJava(name)) {
-          sources.push_back(sourceAt(path, name, folders));
-        }
-        continue;
-      }
-      if (entry.is_directory(error)) {
-        if (fs::equivalent(entry.path(), output, error)) continue;
+    for (const os::FolderEntry& entry : entries) {
+      std::string path = joined(folder, entry.name);
+      if (entry.kind == os::FolderEntry::Kind::folder) {
+        std::error_code error;
+        if (fs::equivalent(pathFromName(path), output, error)) continue;
         std::vector<std::string> deeper = folders;
-        deeper.push_back(name);
-        below.emplace_back(path, std::move(deeper));
-      } else if (entry.is_regular_file(error) && endsInJava(name)) {
-        sources.push_back(sourceAt(path, name, folders));
+        deeper.push_back(entry.name);
+        below.emplace_back(std::move(path), std::move(deeper));
+      } else if (entry.kind == os::FolderEntry::Kind::file && endsInJava(entry.name)) {
+        sources.push_back(sourceAt(std::move(path), entry.name, folders));
       }
     }
     pending.insert(pending.begin(), std::make_move_iterator(below.begin()),
@@ -104,14 +93,16 @@ SiteSource sourceAt(std::string path, std::string name, std::vector<std::string>
 void orderAsWalked(std::vector<SiteSource>::iterator begin, std::vector<SiteSource>::iterator end) {
   // Down the folders both lie in; where they part, a source of that folder comes before a
   // subfolder, and names come in order.
-  std::stable_sort(begin, end, [](const SiteSource& a, const SiteSource& b) {
+  auto before = [](const SiteSource& a, const SiteSource& b) {
     const std::size_t shared = std::min(a.folders.size(), b.folders.size());
     for (std::size_t level = 0; level < shared; ++level) {
       if (a.folders[level] != b.folders[level]) return a.folders[level] < b.folders[level];
     }
     if (a.folders.size() != b.folders.size()) return a.folders.size() == shared;
     return a.name < b.name;
-  });
+  };
+  // The walk gives them in order already: a look at each neighbour tells.
+  if (!std::is_sorted(begin, end, before)) std::stable_sort(begin, end, before);
 }
 
 std::string pathOf(const std::vector<std::string>& folders, const std::string& name) {
@@ -143,19 +134,27 @@ void findSources(const std::vector<std::string>& roots, const std::string& outpu
 }
 
 void namePages(std::vector<SiteSource>& sources, std::vector<std::string>& notes) {
-  std::map<std::string, std::string> taken{{"index.html", "the index"}};
-  for (SiteSource& source : sources) {
+  // The pages taken, letter case aside, and whose each is: the index's, or a source's number.
+  constexpr std::size_t kIndex = static_cast<std::size_t>(-1);
+  std::unordered_map<std::string, std::size_t> taken{{"index.html", kIndex}};
+  taken.reserve(sources.size() + 1);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SiteSource& source = sources[i];
     const std::string wanted = source.pageFile;
     const std::string stem = wanted.substr(0, wanted.size() - 5);
-    for (int n = 2; taken.count(lowerAscii(pathOf(source.folders, source.pageFile))) > 0; ++n) {
-      source.pageFile = stem + "-" + std::to_string(n) + ".html";
-    }
-    const std::string page = pathOf(source.folders, source.pageFile);
-    if (source.pageFile != wanted) {
+    std::string page = lowerAscii(pathOf(source.folders, source.pageFile));
+    const auto owner = taken.find(page);
+    if (owner != taken.end()) {
+      const std::string holder =
+          owner->second == kIndex ? "the index" : sources[owner->second].path;
+      for (int n = 2; taken.count(page) > 0; ++n) {
+        source.pageFile = stem + "-" + std::to_string(n) + ".html";
+        page = lowerAscii(pathOf(source.folders, source.pageFile));
+      }
       notes.push_back(source.path + ": the page " + pathOf(source.folders, wanted) + " is " +
-                      taken[lowerAscii(pathOf(source.folders, wanted))] + "'s, so it gets " + page);
+                      holder + "'s, so it gets " + pathOf(source.folders, source.pageFile));
     }
-    taken.emplace(lowerAscii(page), source.path);
+    taken.emplace(std::move(page), i);
   }
 }
 
