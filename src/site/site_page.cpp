@@ -104,16 +104,25 @@ class PageLinks final : public WordLinks {
 }  // namespace
 
 void indexClasses(SiteSettings& site) {
-  site.classes.clear();
-  site.classes.reserve(site.sources.size());
+  // The class names in order, each with its sources in theirs.
+  std::vector<std::pair<std::string_view, std::size_t>> named;
+  named.reserve(site.sources.size());
   for (std::size_t i = 0; i < site.sources.size(); ++i) {
     const std::string& name = site.sources[i].name;
-    site.classes[name.substr(0, name.size() - 5)].push_back(i);
+    named.emplace_back(std::string_view(name).substr(0, name.size() - 5), i);
   }
+  std::stable_sort(named.begin(), named.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  site.classes.clear();
+  site.classes.reserve(named.size());
+  site.classSources.clear();
   site.classFilter = WordFilter();
   site.linksInPass = true;
-  KeywordTable names;  // sorted, as the index numbers its keys
-  for (const auto& [name, sources] : site.classes) {
+  KeywordTable names;  // the index numbers its keys in this order, the classes' own
+  for (std::size_t at = 0; at < named.size();) {
+    const std::string_view name = named[at].first;
+    std::vector<std::size_t>& sources = site.classes[std::string(name)];
+    for (; at < named.size() && named[at].first == name; ++at) sources.push_back(named[at].second);
     if (isWriterWord(name)) {
       site.classFilter.allow(name);
     } else if (isWordOfAnyScript(name)) {
@@ -122,11 +131,8 @@ void indexClasses(SiteSettings& site) {
     } else {
       continue;  // never a word of code
     }
-    names.emplace(name, std::string());
-  }
-  site.classSources.clear();
-  for (const auto& [name, colour] : names) {
-    site.classSources.push_back(&site.classes.find(name)->second);
+    names.emplace_hint(names.end(), name, std::string());
+    site.classSources.push_back(&sources);
   }
   site.classIndex = std::make_unique<const KeywordIndex>(names);
 }
