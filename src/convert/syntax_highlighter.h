@@ -101,8 +101,9 @@ class BasicSyntaxHighlighter {
     if constexpr (kLinks) {
       taken = line.advanceOverWords(
           [&](const char* begin, std::size_t size) {
-            return static_cast<bool>(keywords_.mayBeKey(begin, size) |
-                                     links_->mayLink(begin, size));
+            // Both filters looked at, with no branch between them.
+            return (static_cast<unsigned>(keywords_.mayBeKey(begin, size)) |
+                    static_cast<unsigned>(links_->mayLink(begin, size))) != 0;
           },
           [&](const char* begin, const char* end) { putWord(begin, end, page); });
     } else {
