@@ -414,13 +414,13 @@ bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, std:
              : S_ISLNK(info.st_mode) ? DT_LNK
                                      : DT_UNKNOWN;
     }
-    if (type == DT_REG) {
+    // A link to a file is read as the file; a link to anything else is not followed.
+    const bool linkToFile =
+        type == DT_LNK && ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    if (type == DT_REG || linkToFile) {
       kind = FolderEntry::Kind::file;
     } else if (type == DT_DIR) {
       kind = FolderEntry::Kind::folder;
-    } else if (type == DT_LNK && ::fstatat(fd, entry->d_name, &info, 0) == 0 &&
-               S_ISREG(info.st_mode)) {
-      kind = FolderEntry::Kind::file;  // a link to a file is read as the file
     }
     entries.push_back({std::string(name), kind});
     errno = 0;
