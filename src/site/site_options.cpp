@@ -57,6 +57,21 @@ bool takeArgument(char option, std::string_view argument, SiteOptions& options,
   }
 }
 
+// The long option that name stands for: itself, or the one long option it is the start of, as
+// getopt_long takes them (--out for --output); empty for none or for more than one.
+std::string_view fullName(std::string_view name) {
+  static constexpr std::string_view kLongOptions[] = {"output", "keywords", "jobs",   "plain",
+                                                      "quiet",  "help",     "version"};
+  std::string_view found;
+  for (const std::string_view option : kLongOptions) {
+    if (option == name) return option;
+    if (name.empty() || !option.starts_with(name)) continue;
+    if (!found.empty()) return {};
+    found = option;
+  }
+  return found;
+}
+
 // The letter of a long option that takes an argument, or 0.
 char withArgument(std::string_view name) {
   if (name == "output") return 'o';
@@ -86,6 +101,7 @@ Request readOptions(int argc, const char* const* argv, SiteOptions& options, std
         joined = name.substr(equals + 1);
         name = name.substr(0, equals);
       }
+      if (const std::string_view full = fullName(name); !full.empty()) name = full;
       if (const char option = withArgument(name); option != 0) {
         if (!joined && i + 1 >= argc) {
           error = "option '--" + std::string(name) + "' requires an argument";
