@@ -796,7 +796,9 @@ long writeFailingForPageB(int fd, const char* data, std::size_t size) {
 }
 
 // A site page that meets a full disk is a failed source, reported with the system's reason and
-// listed in the index; it leaves no part of itself, and the other pages are whole.
+// listed in the index; it leaves no part of itself, and the other pages are whole. A page that
+// was there before, from an earlier run, keeps its bytes: a new page that fails is removed, an
+// old one is only ever replaced whole.
 TEST(Site, APageOnAFullDiskFailsAloneAndLeavesNothing) {
   TemporaryDirectory dir("javapage-site-faults");
   fs::create_directory(dir / "src");
@@ -805,26 +807,41 @@ TEST(Site, APageOnAFullDiskFailsAloneAndLeavesNothing) {
   dir.write("src/C.java", "class C {}\n");
   const fs::path here = fs::current_path();
   fs::current_path(dir.path());
-  int status = 0;
-  {
-    FaultySystem faults;
-    faults.calls().write = writeFailingForPageB;
-    const char* argv[] = {"javapage-site", "-q", "-j", "2", "src"};
-    status = site::siteMain(5, argv);
+  for (const bool pagesThere : {false, true}) {
+    SCOPED_TRACE(pagesThere ? "over the pages of an earlier run" : "into a new folder");
+    std::string oldB;
+    if (pagesThere) {
+      fs::remove_all(dir.path() / "site");
+      const char* argv[] = {"javapage-site", "-q", "src"};
+      EXPECT_EQ(site::siteMain(3, argv), 0);
+      oldB = dir.read("site/B.html");
+    }
+    int status = 0;
+    {
+      FaultySystem faults;
+      faults.calls().write = writeFailingForPageB;
+      const char* argv[] = {"javapage-site", "-q", "-j", "2", "src"};
+      status = site::siteMain(5, argv);
+    }
+    EXPECT_EQ(status, 1);
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "site")) {
+      pages.push_back(entry.path().filename().string());
+    }
+    std::sort(pages.begin(), pages.end());
+    if (pagesThere) {
+      EXPECT_EQ(pages, (std::vector<std::string>{"A.html", "B.html", "C.html", "index.html"}));
+      EXPECT_EQ(dir.read("site/B.html"), oldB);
+    } else {
+      EXPECT_EQ(pages, (std::vector<std::string>{"A.html", "C.html", "index.html"}));
+    }
+    EXPECT_NE(dir.read("site/A.html").find("<title>A.html</title>"), std::string::npos);
+    EXPECT_NE(dir.read("site/index.html")
+                  .find("src/B.java: the page could not be written: " +
+                        std::generic_category().message(ENOSPC)),
+              std::string::npos);
   }
   fs::current_path(here);
-  EXPECT_EQ(status, 1);
-  std::vector<std::string> pages;
-  for (const auto& entry : fs::directory_iterator(dir.path() / "site")) {
-    pages.push_back(entry.path().filename().string());
-  }
-  std::sort(pages.begin(), pages.end());
-  EXPECT_EQ(pages, (std::vector<std::string>{"A.html", "C.html", "index.html"}));
-  EXPECT_NE(dir.read("site/A.html").find("<title>A.html</title>"), std::string::npos);
-  EXPECT_NE(dir.read("site/index.html")
-                .find("src/B.java: the page could not be written: " +
-                      std::generic_category().message(ENOSPC)),
-            std::string::npos);
 }
 
 // A page written whole whose close then fails is a page not written.
