@@ -1,13 +1,9 @@
 #include "site/page_additions.h"
 
-#include <optional>
 #include <vector>
 
-#include "convert/document_writer.h"
 #include "convert/escaped_bytes.h"
 #include "convert/page_markup.h"
-#include "javapage/conversion_stats.h"
-#include "platform/text_buffer.h"
 #include "platform/utf8.h"
 
 namespace javapage::site {
@@ -21,33 +17,6 @@ const std::string_view kHeadLines =
     "</style>\n";
 
 namespace {
-
-constexpr std::string_view kHeadStart = "<html>\r\n<head>\r\n";
-constexpr std::string_view kPreStart = "<pre>";
-
-// One more, in decimal digits.
-void countUp(std::string& digits) {
-  std::size_t at = digits.size();
-  while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
-  if (at == 0) {
-    digits.insert(digits.begin(), '1');
-  } else {
-    ++digits[at - 1];
-  }
-}
-
-// The length of the prefix of the line numbered digits at the start of text, or 0 when text
-// starts otherwise: a line that is empty has no number.
-std::size_t numberPrefix(std::string_view text, std::string_view fontStart,
-                         std::string_view digits) {
-  if (!text.starts_with(fontStart)) return 0;
-  std::size_t at = fontStart.size();
-  while (at < text.size() && text[at] == ' ') ++at;
-  if (text.substr(at, digits.size()) != digits) return 0;
-  at += digits.size();
-  if (text.substr(at, kLineNumberEnd.size()) != kLineNumberEnd) return 0;
-  return at + kLineNumberEnd.size();
-}
 
 bool isWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -132,6 +101,17 @@ class Linker {
       }
       const char c = text[at];
       if (c == '<') {
+        // A line's anchor, which stands outside the colours' elements and holds no word.
+        if (text.substr(at).starts_with(kLinkEnd.text())) {
+          at += kLinkEnd.size;
+          continue;
+        }
+        if (text.substr(at).starts_with("<a ")) {
+          const std::size_t tagEnd = text.find('>', at);
+          if (tagEnd == std::string_view::npos) break;
+          at = tagEnd + 1;
+          continue;
+        }
         if (text.substr(at).starts_with(kFontEnd.text())) {
           if (!open_.empty()) open_.pop_back();
           at += kFontEnd.size;
@@ -212,20 +192,6 @@ class Linker {
 
 }  // namespace
 
-std::string pageHead(const std::string& pageName, const HighlightSettings& settings) {
-  TextReadBuf empty;
-  empty.attach(std::string_view());
-  std::string page;
-  TextWriteBuf sink(1);
-  sink.fillInPlace(page, 1024);
-  ConversionStats stats;
-  writePage(empty, sink, pageName, settings, stats, nullptr);
-  sink.detach();
-  if (page.size() < kPageTail.size()) return {};
-  page.resize(page.size() - kPageTail.size());
-  return page;
-}
-
 std::string navLine(std::string_view sourcePath, std::string_view indexHref) {
   std::string nav = "<nav><a href=\"";
   nav += htmlText(indexHref, false);
@@ -235,59 +201,19 @@ std::string navLine(std::string_view sourcePath, std::string_view indexHref) {
   return nav;
 }
 
-bool withAdditions(std::string_view page, std::string_view head, std::uint64_t lines,
-                   const HighlightSettings& settings, std::string_view nav, WordLinks* links,
-                   std::string& out) {
-  if (!page.starts_with(head) || !page.ends_with(kPageTail) || !head.starts_with(kHeadStart) ||
-      !head.ends_with(kPreStart) || page.size() < head.size() + kPageTail.size()) {
+bool withLinks(std::string_view page, WordLinks& links, std::string& out) {
+  const std::size_t begin = page.find(kPreStart);
+  if (begin == std::string_view::npos || !page.ends_with(kPageTail) ||
+      begin + kPreStart.size() > page.size() - kPageTail.size()) {
     return false;
   }
+  const std::size_t textBegin = begin + kPreStart.size();
+  const std::size_t textEnd = page.size() - kPageTail.size();
   out.clear();
-  out.reserve(page.size() + page.size() / 8 + 1024);
-  out += kHeadStart;
-  for (std::string_view rest = kHeadLines; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    out += rest.substr(0, end);
-    out += "\r\n";
-    rest.remove_prefix(end + 1);
-  }
-  out += head.substr(kHeadStart.size(), head.size() - kHeadStart.size() - kPreStart.size());
-  out += nav;
-  out += "\r\n";
-  out += kPreStart;
-
-  const std::string fontStart = javapage::fontStart(settings.textColor);
-  std::optional<Linker> linker;
-  if (links != nullptr) linker.emplace(*links);
-  std::string_view text = page.substr(head.size(), page.size() - head.size() - kPageTail.size());
-  std::string digits = "0";
-  for (std::uint64_t number = 1; number <= lines && !text.empty(); ++number) {
-    countUp(digits);
-    const std::size_t prefix = settings.showLineNumbers ? numberPrefix(text, fontStart, digits) : 0;
-    out += "<a id=\"L";
-    out += digits;
-    if (prefix > 0) {
-      out += "\" href=\"#L";
-      out += digits;
-      out += "\">";
-      out += text.substr(0, prefix);
-      text.remove_prefix(prefix);
-    } else {
-      out += "\">";
-    }
-    out += "</a>";
-    // Every line feed of the lines is a line's end: the source's own are its line ends.
-    const std::size_t end = text.find('\n');
-    const std::size_t size = end == std::string_view::npos ? text.size() : end + 1;
-    if (linker) {
-      linker->put(text.substr(0, size), out);
-    } else {
-      out += text.substr(0, size);
-    }
-    text.remove_prefix(size);
-  }
-  out += text;
-  out += kPageTail;
+  out.reserve(page.size() + page.size() / 8);
+  out += page.substr(0, textBegin);
+  Linker(links).put(page.substr(textBegin, textEnd - textBegin), out);
+  out += page.substr(textEnd);
   return true;
 }
 

@@ -4,22 +4,14 @@
 // leaves javapage's page byte for byte.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "convert/page_additions.h"
-#include "javapage/highlight_settings.h"
 
 namespace javapage::site {
 
-struct PageFrame {
-  std::string_view head;  // the page up to and with "<pre>", as javapage writes it
-  std::string_view tail;  // the page after its last line's line end
-};
-
-// The frame javapage writes around the lines of a page of this name with these settings.
-std::string pageHead(const std::string& pageName, const HighlightSettings& settings);
+// The end javapage writes after a page's last line's line end.
 inline constexpr std::string_view kPageTail = "\r\n</pre>\r\n</body>\r\n</html>";
 
 // The lines the site adds to a page's head, after the line "<head>", each ending in '\n'.
@@ -29,15 +21,12 @@ extern const std::string_view kHeadLines;
 // source's path.
 std::string navLine(std::string_view sourcePath, std::string_view indexHref);
 
-// javapage's page of lines lines, whose head is head, with the additions put in afterwards:
-// the head's lines, nav (the <nav> line), an anchor on every line and, with links, a link
-// around every word of code that links somewhere, in the colour it has. Comments and strings
-// hold no links. For the words that the writer's own pass cannot tell, such as names in other
-// scripts than Latin's. False when the page is not framed as javapage frames it. The page goes
-// into out, whose memory is used again.
-bool withAdditions(std::string_view page, std::string_view head, std::uint64_t lines,
-                   const HighlightSettings& settings, std::string_view nav, WordLinks* links,
-                   std::string& out);
+// The page, with a link put around every word of code that links somewhere, in the colour it
+// has; comments and strings hold none. For the words the writer's own pass cannot tell, such as
+// names in other scripts than Latin's: the page's other additions are the writer's. False when
+// the page's text is not framed as javapage frames it. The page goes into out, whose memory is
+// used again.
+bool withLinks(std::string_view page, WordLinks& links, std::string& out);
 
 // Text for HTML: the reserved characters escaped and, for a page in no declared character set,
 // every well-formed UTF-8 character as a character reference.

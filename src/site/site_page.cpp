@@ -190,16 +190,19 @@ PageOutcome buildSitePage(std::size_t index, TextBlocks& text, const SiteSetting
   indexHref += "index.html";
   const std::string nav = navLine(pathOf(source.folders, source.name), indexHref);
   PageLinks links(site, index, buffers.links);
-  PageAdditions additions{
-      .headLines = kHeadLines, .beforeText = nav, .anchors = true, .links = &links};
-  const bool inPass = !site.plain && site.linksInPass;
+  // The writer puts in every addition; the links too, unless a class name is a word it cannot
+  // tell, when a pass over the finished page puts them in.
+  PageAdditions additions{.headLines = kHeadLines,
+                          .beforeText = nav,
+                          .anchors = true,
+                          .links = site.linksInPass ? &links : nullptr};
 
   ConversionStats stats;
   {
     TextWriteBuf page(1);
     page.fillInPlace(buffer, kTextBufferSize);
     convertToHtml(text, page, pageName, keywords, site.settings, stats,
-                  inPass ? &additions : nullptr);
+                  site.plain ? nullptr : &additions);
     page.detach();
   }
   outcome.lines = stats.lineCount;
@@ -207,10 +210,9 @@ PageOutcome buildSitePage(std::size_t index, TextBlocks& text, const SiteSetting
   outcome.longLines = stats.longLines->size();
   outcome.written = true;
   bytes = buffer;
-  if (site.plain || inPass) return outcome;
+  if (site.plain || site.linksInPass) return outcome;
 
-  if (!withAdditions(buffer, pageHead(pageName, site.settings), stats.lineCount, site.settings, nav,
-                     &links, buffers.added)) {
+  if (!withLinks(buffer, links, buffers.added)) {
     outcome.written = false;
     outcome.reason = "its page is not framed as javapage frames one";
     return outcome;

@@ -289,6 +289,8 @@ TEST(Pages, AreJavapagesPagesWithAdditionsOnly) {
       }
       if (!plain) expectEveryLinkLands(outcome, "out");
     }
+    // Line numbers or none, the pass after the writer's leaves its anchors as they are.
+    expectTheSamePagesEitherWay(withKeywords(kMadeSources, keywords), "src");
   }
 }
 
