@@ -17,11 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "site/site_run.h"
 #include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
@@ -50,26 +50,14 @@ int main(int argc, char** argv) {
           {(out / relative).string(), javapage::testing_support::readFile(entry.path())});
     }
   }
-  std::map<fs::path, std::vector<std::size_t>> byFolder;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    byFolder[fs::path(pages[i].path).parent_path()].push_back(i);
-  }
-  const std::size_t share =
-      std::max<std::size_t>(pages.size() / (static_cast<std::size_t>(std::max(threads, 1)) * 4), 1);
   std::vector<std::vector<std::size_t>> units;
   if (inOrder) {
     for (std::size_t i = 0; i < pages.size(); ++i) units.push_back({i});
   } else {
-    for (const auto& [folder, inFolder] : byFolder) {
-      for (std::size_t first = 0; first < inFolder.size(); first += share) {
-        const auto from = inFolder.begin() + static_cast<std::ptrdiff_t>(first);
-        units.emplace_back(
-            from, from + static_cast<std::ptrdiff_t>(std::min(share, inFolder.size() - first)));
-      }
-    }
+    std::vector<std::string> folderOf;
+    for (const Page& page : pages) folderOf.push_back(fs::path(page.path).parent_path().string());
+    units = javapage::site::unitsOfWork(folderOf, static_cast<unsigned>(std::max(threads, 1)));
   }
-  std::stable_sort(units.begin(), units.end(),
-                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
   const auto start = std::chrono::steady_clock::now();
   fs::create_directories(out);
   for (const fs::path& folder : folders) fs::create_directories(folder);

@@ -74,37 +74,16 @@ std::optional<std::string> loadKeywords(const SiteOptions& options, SiteSettings
   return std::string(kBuiltInKeywordFile);
 }
 
-// The sources in units of work, each of sources of one folder: the system makes the files of
-// one folder one at a time, and threads that each fill a folder of their own seldom wait for
-// one another. A folder of more than a share of the sources is cut into parts, so that a flat
-// tree still spreads over every thread, and the largest units come first, so that no thread is
-// left with a large one at the end.
-std::vector<std::vector<std::size_t>> unitsOfWork(const std::vector<SiteSource>& sources,
-                                                  unsigned jobs) {
-  std::map<std::vector<std::string>, std::vector<std::size_t>> byFolder;
-  for (std::size_t i = 0; i < sources.size(); ++i) byFolder[sources[i].folders].push_back(i);
-  const std::size_t share =
-      std::max<std::size_t>(sources.size() / (std::size_t{std::max(jobs, 1u)} * 4), 1);
-  std::vector<std::vector<std::size_t>> units;
-  for (const auto& [folders, inFolder] : byFolder) {
-    for (std::size_t first = 0; first < inFolder.size(); first += share) {
-      const auto from = inFolder.begin() + static_cast<std::ptrdiff_t>(first);
-      units.emplace_back(
-          from, from + static_cast<std::ptrdiff_t>(std::min(share, inFolder.size() - first)));
-    }
-  }
-  std::stable_sort(units.begin(), units.end(),
-                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
-  return units;
-}
-
 // Converts every source on jobs threads, each taking the next unit of work not yet taken. With
 // progress, the first thread shows on standard error's line how far the pages have come, at
 // most ten times a second.
 std::vector<PageOutcome> writePages(const SiteSettings& site, unsigned jobs, bool progress) {
   const std::vector<SiteSource>& sources = site.sources;
   std::vector<PageOutcome> outcomes(sources.size());
-  const std::vector<std::vector<std::size_t>> units = unitsOfWork(sources, jobs);
+  std::vector<std::string> folderOf;
+  folderOf.reserve(sources.size());
+  for (const SiteSource& source : sources) folderOf.push_back(pathOf(source.folders, ""));
+  const std::vector<std::vector<std::size_t>> units = unitsOfWork(folderOf, jobs);
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   auto work = [&](unsigned thread) {
@@ -167,6 +146,25 @@ int runStatus(bool everyPageWritten, bool everyNameFound, bool noPageRenamed, bo
   // A page that had to take another name than its own is reported as a failure too: links to
   // it by its own name would not land.
   return everyPageWritten && everyNameFound && noPageRenamed && indexed ? 0 : 1;
+}
+
+std::vector<std::vector<std::size_t>> unitsOfWork(const std::vector<std::string>& folderOf,
+                                                  unsigned jobs) {
+  std::map<std::string_view, std::vector<std::size_t>> byFolder;
+  for (std::size_t i = 0; i < folderOf.size(); ++i) byFolder[folderOf[i]].push_back(i);
+  const std::size_t share =
+      std::max<std::size_t>(folderOf.size() / (std::size_t{std::max(jobs, 1u)} * 4), 1);
+  std::vector<std::vector<std::size_t>> units;
+  for (const auto& [folder, inFolder] : byFolder) {
+    for (std::size_t first = 0; first < inFolder.size(); first += share) {
+      const auto from = inFolder.begin() + static_cast<std::ptrdiff_t>(first);
+      units.emplace_back(
+          from, from + static_cast<std::ptrdiff_t>(std::min(share, inFolder.size() - first)));
+    }
+  }
+  std::stable_sort(units.begin(), units.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  return units;
 }
 
 int siteMain(int argc, const char* const* argv) {

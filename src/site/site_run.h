@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace javapage::site {
 
@@ -21,6 +22,15 @@ std::string runReport(std::string_view keywordFile, std::size_t written, std::st
 // The exit status of a run that went on to its end: 0 when every source became a page under its
 // own name and the index was written, else 1.
 int runStatus(bool everyPageWritten, bool everyNameFound, bool noPageRenamed, bool indexed);
+
+// Items in units of work, each of items of one folder (folderOf[i] names item i's, in any one
+// spelling): the system makes the files of one folder one at a time, and threads that each fill
+// a folder of their own seldom wait for one another. A folder of more than a quarter of a
+// thread's share of the items is cut into parts, so that a flat tree still spreads over every
+// thread, and the largest units come first, so that no thread is left with a large one at the
+// end.
+std::vector<std::vector<std::size_t>> unitsOfWork(const std::vector<std::string>& folderOf,
+                                                  unsigned jobs);
 
 // argv[0] is the program's own name; the names are UTF-8. Returns the exit status: 0 when every
 // source became a page, 1 when any failed, 2 for a usage error.
