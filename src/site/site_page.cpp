@@ -4,6 +4,7 @@
 
 #include "convert/convert_to_html.h"
 #include "convert/page_markup.h"
+#include "convert/syntax_highlighter.h"
 #include "driver/file_names.h"
 #include "javapage/conversion_stats.h"
 #include "platform/os.h"
@@ -16,7 +17,8 @@ namespace javapage::site {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+// The bytes a word starts with as the highlighter tells them: the letters and the underscore.
+bool isLetter(char c) { return SyntaxHighlighter::startsWord(static_cast<unsigned char>(c)); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A word as the writer tells words: letters, digits and the underscore, from a letter or the
