@@ -64,11 +64,7 @@ bool InMemorySite::page(std::size_t i, std::string_view bytes, std::string_view&
   if (!prepared_) prepare();
   TextReadBuf text;
   text.attach(bytes);
-  // The memory of a page of common size serves the next; that of a huge one goes with it, as
-  // javapage-site's own threads keep theirs.
-  constexpr std::size_t kKept = std::size_t{8} << 20;
-  if (buffers_.page.capacity() > kKept) buffers_.page = std::string();
-  if (buffers_.added.capacity() > kKept) buffers_.added = std::string();
+  buffers_.keepCommonSizesOnly();  // as javapage-site's own threads keep theirs
   try {
     outcomes_[i] = buildSitePage(i, text, site_, buffers_, page);
   } catch (const std::bad_alloc&) {
@@ -89,13 +85,7 @@ int InMemorySite::finish(std::string& index, std::string& console) {
   console.clear();
   for (const std::string& note : notes_) console += complaint(note);
   std::size_t written = 0;
-  for (std::size_t i = 0; i < site_.sources.size(); ++i) {
-    if (outcomes_[i].written) {
-      ++written;
-    } else {
-      console += complaint(site_.sources[i].path + ": " + outcomes_[i].reason);
-    }
-  }
+  console += pageFailures(site_.sources, outcomes_, written);
   console += runReport(keywordName_, written, site_.output);
   return runStatus(written == site_.sources.size(), true, notes_.empty(), true);
 }

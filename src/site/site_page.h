@@ -77,6 +77,14 @@ struct PageOutcome {
 // caller's, for one page at a time, used again from page to page: no page is held longer than
 // it takes to write it.
 struct PageBuffers {
+  // After a page: the memory of a page of common size serves the next; that of a huge one goes
+  // with it.
+  void keepCommonSizesOnly() {
+    constexpr std::size_t kKept = std::size_t{8} << 20;
+    if (page.capacity() > kKept) page = std::string();
+    if (added.capacity() > kKept) added = std::string();
+  }
+
   std::string page;
   std::string added;
   os::PageFolder folder;  // the folder of the page placed last, open for the next one

@@ -98,10 +98,7 @@ std::vector<PageOutcome> writePages(const SiteSettings& site, unsigned jobs, boo
         } catch (const std::exception& error) {
           outcomes[i].reason = error.what();
         }
-        // The memory of a page of common size serves the next; that of a huge one goes with it.
-        constexpr std::size_t kKept = std::size_t{8} << 20;
-        if (buffers.page.capacity() > kKept) buffers.page = std::string();
-        if (buffers.added.capacity() > kKept) buffers.added = std::string();
+        buffers.keepCommonSizesOnly();
         ++done;
         if (progress && thread == 0 &&
             std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100)) {
@@ -135,6 +132,20 @@ std::string complaint(std::string_view text) {
   line += text;
   line += "\n";
   return line;
+}
+
+std::string pageFailures(const std::vector<SiteSource>& sources,
+                         const std::vector<PageOutcome>& outcomes, std::size_t& written) {
+  std::string lines;
+  written = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (outcomes[i].written) {
+      ++written;
+    } else {
+      lines += complaint(sources[i].path + ": " + outcomes[i].reason);
+    }
+  }
+  return lines;
 }
 
 std::string runReport(std::string_view keywordFile, std::size_t written, std::string_view output) {
@@ -213,13 +224,7 @@ int siteMain(int argc, const char* const* argv) {
       writePages(site, jobs, !options.quiet && os::isTerminal(2));
 
   std::size_t written = 0;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (outcomes[i].written) {
-      ++written;
-    } else {
-      complain(sources[i].path + ": " + outcomes[i].reason);
-    }
-  }
+  say(2, pageFailures(sources, outcomes, written));
   const std::string index = indexPage(sources, outcomes, problems, *keywordFile);
   const bool indexed =
       os::placeFile(site.output, {}, "index.html", index.data(), index.size(), reason);

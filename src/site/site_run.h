@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "site/site_page.h"
+#include "site/source_tree.h"
+
 namespace javapage::site {
 
 // What the console and the index call the keyword file built into the program.
@@ -14,6 +17,11 @@ extern const std::string_view kBuiltInKeywordFile;
 
 // A line of standard error that names the program: "javapage-site: " and text.
 std::string complaint(std::string_view text);
+
+// The lines of standard error that name each source whose page was not written, with its
+// reason; written gets how many were.
+std::string pageFailures(const std::vector<SiteSource>& sources,
+                         const std::vector<PageOutcome>& outcomes, std::size_t& written);
 
 // The lines of standard output that end a run: which keyword file, how many pages were written
 // and where the index is.
