@@ -40,7 +40,7 @@ export function runNative(program, { sourceName, sourceBytes, keywordBytes }) {
 }
 
 // Every file beneath folder, as a Map of its path there ("/" between folders) to its bytes.
-function filesBeneath(folder, prefix = '', found = new Map()) {
+export function filesBeneath(folder, prefix = '', found = new Map()) {
   for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
     const at = path.join(folder, entry.name);
     if (entry.isDirectory()) filesBeneath(at, `${prefix}${entry.name}/`, found);
